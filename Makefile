@@ -1,0 +1,55 @@
+# Two commands for a fresh machine: `make demo` and `make test`.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
+BUILD := build
+ASAN := build-asan
+FUZZB := build-fuzz
+
+.PHONY: all demo demo-digest test test-plain test-asan fuzz bench deps clean
+
+all: $(BUILD)/.configured
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(BUILD)/.configured:
+	scripts/ensure-deps.sh build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARVEL_WAKEALARM_PATH=$(CURDIR)/$(BUILD)/wakealarm
+	touch $@
+
+# The digest of the shipped example capture log.
+demo-digest: all
+	./$(BUILD)/tobrin examples/capture.log; test $$? -le 1
+
+demo: demo-digest
+
+# Every test, plain and under AddressSanitizer + UndefinedBehaviorSanitizer.
+test: test-plain test-asan
+
+test-plain:
+	scripts/ensure-deps.sh test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARVEL_WAKEALARM_PATH=$(CURDIR)/$(BUILD)/wakealarm
+	touch $(BUILD)/.configured
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan:
+	scripts/ensure-deps.sh test
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DKARVEL_WAKEALARM_PATH=$(CURDIR)/$(ASAN)/wakealarm
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS, all at once.
+fuzz:
+	scripts/ensure-deps.sh test
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZB) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON
+	cmake --build $(FUZZB) -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzzers.sh $(FUZZB)
+
+bench: all
+	scripts/ensure-deps.sh bench
+	bench/run.sh
+
+deps:
+	scripts/ensure-deps.sh test
+
+clean:
+	rm -rf $(BUILD) $(ASAN) $(FUZZB)

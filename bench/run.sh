@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Every benchmark, each against its peer measured in the same run.
+set -eu
+cd "$(dirname "$0")/.."
+build=${BUILD:-build}
+python3 bench/digest_bench.py "$build"

@@ -1,0 +1,47 @@
+// The log digest: reads one capture log and prints its mails and forecasts.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "digest/log_reader.h"
+#include "platform/console_out.h"
+#include "platform/local_time.h"
+
+namespace digest {
+
+// Filled while the log is scanned, printed once at the end. Kept whole:
+// no mail line or forecast is ever dropped for want of room.
+struct DigestTexts {
+  std::string mail_text;     // one digest line per mail, each ended by "\n"
+  std::string weather_text;  // the forecasts of the last weather section
+  std::string access_time;   // usage time from the last usage time line, at most 10 bytes
+};
+
+// Line buffer sizes of the three scanners; they decide where long lines break.
+inline constexpr size_t kScanLogBuffer = 512;
+inline constexpr size_t kMailBuffer = 256;
+inline constexpr size_t kWeatherBuffer = 128;
+
+// Whole program run; returns the exit code (1 mail, 0 none, 255 no argument).
+int run_tobrin(int argc, const char* const* argv, const platform::LocalTime& now,
+               platform::ConsoleOut& out);
+
+// The log path: the argument, with the day's file name appended when it ends
+// in a backslash (or, on this platform, a slash).
+std::string make_log_path(std::string_view argument, const platform::LocalTime& now);
+
+void scan_log(const std::string& path, DigestTexts& texts);
+// The scan of a log already open for reading.
+void scan_log_stream(std::FILE* file, DigestTexts& texts);
+void scan_mail_section(LogReader& log, DigestTexts& texts);
+void scan_weather_section(LogReader& log, DigestTexts& texts);
+
+// Line tests shared by the scanners.
+bool line_is(std::string_view text, std::string_view key);            // whole line, ASCII any case
+bool line_begins(std::string_view text, std::string_view key);        // prefix, ASCII any case
+bool line_begins_exact(std::string_view text, std::string_view key);  // prefix, byte for byte
+bool begins_with_number(std::string_view text);                       // as "%d" would read one
+// Sets access_time when text is a usage time line; true when it was one.
+bool take_usage_time(std::string_view text, DigestTexts& texts);
+
+}  // namespace digest

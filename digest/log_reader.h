@@ -1,0 +1,143 @@
+// Line reading of the capture log, shared by every scanner of the digest.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace digest {
+
+// One line as a scanner's buffer would hold it. The view keeps the bytes
+// after a NUL (they count toward the buffer), but the line's text ends at
+// its first NUL.
+struct LogLine {
+  std::string_view raw;
+  std::string_view text() const;
+};
+
+// Reads the log as the scanners' fixed buffers did: a buffer of N bytes takes
+// a line of up to N-2 bytes before its line end whole, and cuts a longer one
+// into pieces of N-1 bytes, each a line of its own. The line end (a line
+// feed, with the carriage return before it) counts as one byte.
+class LogReader {
+ public:
+  explicit LogReader(std::FILE* file);
+  // False at the end of the log; otherwise the next line or piece.
+  bool next_line(size_t buffer_size, LogLine& line);
+  // Passes over whole lines (of that buffer size) whose first byte is not
+  // first, a 64-byte block at a time; what it leaves, next_line reads as
+  // usual. Only lines a reader would drop unseen are skipped.
+  void skip_lines_not_starting_with(char first, size_t buffer_size);
+
+ private:
+  bool fill(size_t want);
+  size_t find_line_feed(size_t from, size_t limit);
+  uint64_t line_feeds_of_block(size_t block);
+
+  std::FILE* file_;
+  std::vector<char> buf_;
+  size_t pos_ = 0;   // first unread byte
+  size_t end_ = 0;   // end of the bytes read so far
+  bool eof_ = false;
+  // Line feeds of one 64-byte block of buf_, one bit a byte: short lines are
+  // the common case, and one mask serves every line that starts in the block.
+  size_t mask_block_ = SIZE_MAX;
+  uint64_t mask_ = 0;
+};
+
+inline constexpr size_t kLogReaderSlack = 64;  // lets a mask read a whole block past end_
+
+// One bit for each byte of a 64-byte block that equals c.
+inline uint64_t byte_mask(const char* block, char c) {
+#if defined(__SSE2__)
+  const __m128i want = _mm_set1_epi8(c);
+  auto bits = [&](int i) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+    return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, want))));
+  };
+  return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
+#else
+  uint64_t m = 0;
+  for (int i = 0; i < 64; ++i) m |= static_cast<uint64_t>(block[i] == c) << i;
+  return m;
+#endif
+}
+
+
+inline uint64_t LogReader::line_feeds_of_block(size_t block) {
+  if (block != mask_block_) {
+    mask_ = byte_mask(buf_.data() + block, '\n');
+    mask_block_ = block;
+  }
+  return mask_;
+}
+
+// Offset of the first line feed in [from, limit), or limit when there is none.
+inline size_t LogReader::find_line_feed(size_t from, size_t limit) {
+  while (from < limit) {
+    size_t block = from & ~static_cast<size_t>(63);
+    uint64_t m = line_feeds_of_block(block) >> (from - block);
+    if (m) {
+      size_t at = from + static_cast<size_t>(__builtin_ctzll(m));
+      return at < limit ? at : limit;
+    }
+    from = block + 64;
+  }
+  return limit;
+}
+
+inline bool LogReader::next_line(size_t buffer_size, LogLine& line) {
+  const size_t piece = buffer_size - 1;  // bytes one read can hold
+  // piece + 1 bytes decide it: a carriage return and line feed may both
+  // follow piece - 1 bytes of text.
+  if (end_ - pos_ < piece + 1 && !fill(piece + 1)) return false;
+  const char* p = buf_.data() + pos_;
+  size_t avail = end_ - pos_;
+  size_t window = avail < piece + 1 ? avail : piece + 1;
+  size_t lf = find_line_feed(pos_, pos_ + window);
+  if (lf < pos_ + window) {
+    size_t len = lf - pos_;
+    size_t text_len = (len > 0 && p[len - 1] == '\r') ? len - 1 : len;
+    if (text_len < piece) {
+      line.raw = std::string_view(p, text_len);
+      pos_ += len + 1;
+      return true;
+    }
+  }
+  size_t take = avail < piece ? avail : piece;
+  line.raw = std::string_view(p, take);
+  pos_ += take;
+  return true;
+}
+
+inline void LogReader::skip_lines_not_starting_with(char first, size_t buffer_size) {
+  const size_t piece = buffer_size - 1;
+  const char* b = buf_.data();
+  size_t s = pos_;  // always the start of a line
+  // Near the end of the buffer next_line takes over, refilling as it must.
+  while (end_ - s >= 128 + piece && b[s] != first) {
+    // The line at s: a line feed within piece bytes means it is read whole.
+    size_t lf = find_line_feed(s, s + piece);
+    if (lf == s + piece) break;
+    s = lf + 1;
+    // All further lines that start and end in this block at once.
+    size_t block = s & ~static_cast<size_t>(63);
+    unsigned off = static_cast<unsigned>(s - block);
+    uint64_t from_s = ~uint64_t{0} << off;
+    uint64_t lfs = line_feeds_of_block(block) & from_s;
+    uint64_t starts = ((lfs << 1) | (uint64_t{1} << off)) & from_s;
+    uint64_t wanted = starts & byte_mask(b + block, first);
+    if (wanted) {
+      s = block + static_cast<size_t>(__builtin_ctzll(wanted));
+      break;
+    }
+    if (lfs) s = block + 64 - static_cast<size_t>(__builtin_clzll(lfs));
+  }
+  pos_ = s;
+}
+
+}  // namespace digest

@@ -1,0 +1,58 @@
+#include "digest/digest.h"
+#include "digest/texts.h"
+
+namespace digest {
+
+namespace {
+
+bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Reads the next word as "%s" does; empty when none is left.
+std::string_view next_word(std::string_view text, size_t& pos) {
+  while (pos < text.size() && is_c_space(text[pos])) ++pos;
+  size_t start = pos;
+  while (pos < text.size() && !is_c_space(text[pos])) ++pos;
+  return text.substr(start, pos - start);
+}
+
+bool is_region_row(std::string_view text) {
+  std::string_view suffix = texts::kRegionSuffix;
+  return text.size() >= 10 && text.substr(4, suffix.size()) == suffix;
+}
+
+}  // namespace
+
+void scan_weather_section(LogReader& log, DigestTexts& texts) {
+  std::string& out = texts.weather_text;
+  out.clear();
+  int block_state = 0;  // 0 region row, 1 forecast, 2 skipped row, 3 precipitation
+  LogLine line;
+  while (log.next_line(kWeatherBuffer, line)) {
+    std::string_view text = line.text();
+    if (line_begins(text, texts::kGoAnywhere)) return;
+    take_usage_time(text, texts);
+    size_t pos = 0;
+    if (block_state == 0) {
+      if (line_begins_exact(text, texts::kNationwide) || !is_region_row(text)) continue;
+      std::string_view region = next_word(text, pos);
+      std::string_view word = next_word(text, pos);
+      if (word.empty()) return;
+      out.append(region).append(" ").append(word).append(" - ");
+      block_state = 1;
+    } else if (block_state == 1) {
+      std::string_view w1 = next_word(text, pos);
+      std::string_view w2 = next_word(text, pos);
+      std::string_view w3 = next_word(text, pos);
+      out.append(w1).append(":").append(w2).append(" ").append(w3).push_back('\n');
+      block_state = 2;
+    } else if (block_state == 2) {
+      block_state = 3;
+    } else {
+      while (pos < text.size() && text[pos] == ' ') ++pos;
+      out.append(texts::kRainLabel).append(text.substr(pos)).push_back('\n');
+      block_state = 0;
+    }
+  }
+}
+
+}  // namespace digest

@@ -1,0 +1,76 @@
+// Console output shared by both programs: Shift-JIS bytes as they stand when
+// standard output is a file or a pipe, converted for a terminal that speaks
+// another character set.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// CP932 to another character set through iconv. Keeps a double-byte
+// character split between two calls, and turns every byte that cannot be
+// converted and every control byte other than tab and line feed into one
+// placeholder, so a capture log's escape sequences never reach the terminal.
+class Cp932Converter {
+ public:
+  explicit Cp932Converter(const char* target_charset);
+  ~Cp932Converter();
+  Cp932Converter(const Cp932Converter&) = delete;
+  Cp932Converter& operator=(const Cp932Converter&) = delete;
+
+  bool ok() const { return cd_ != nullptr; }
+  // Appends the converted form of in to out; a trailing lead byte waits.
+  void convert(std::string_view in, std::string& out);
+  // Ends the text: a lead byte still waiting becomes a placeholder.
+  void finish(std::string& out);
+
+  static constexpr char kPlaceholder = '?';
+
+ private:
+  void convert_run(std::string_view run, bool final_run, std::string& out);
+
+  void* cd_ = nullptr;    // iconv descriptor, null when the pair is unknown
+  std::string pending_;   // bytes of a character cut by the end of a call
+};
+
+// Where a program's messages go.
+class ConsoleOut {
+ public:
+  virtual ~ConsoleOut() = default;
+  // The system's own Shift-JIS text: converted when the terminal needs it.
+  virtual void text(std::string_view cp932) = 0;
+  // Bytes printed as given, never converted (a path from the command line).
+  virtual void raw(std::string_view bytes) = 0;
+  virtual void flush() = 0;
+};
+
+// Collects everything byte for byte; for tests and for callers that do the
+// writing themselves.
+class StringConsole : public ConsoleOut {
+ public:
+  void text(std::string_view cp932) override { bytes.append(cp932); }
+  void raw(std::string_view b) override { bytes.append(b); }
+  void flush() override {}
+  std::string bytes;
+};
+
+// Standard output. Converts only when it is a terminal whose locale
+// character set is not Shift-JIS.
+class StdoutConsole : public ConsoleOut {
+ public:
+  StdoutConsole();
+  ~StdoutConsole() override;
+  void text(std::string_view cp932) override;
+  void raw(std::string_view bytes) override;
+  void flush() override;
+
+ private:
+  void write_out(std::string_view bytes);
+  Cp932Converter* converter_ = nullptr;  // null: bytes go out as they stand
+  std::string buffer_;
+};
+
+// True when a locale character set name already is Shift-JIS / CP932.
+bool is_sjis_charset(std::string_view name);
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages that the build and the tests need are here.
+# As root it installs what is missing; otherwise it names the one command to run.
+# Usage: scripts/ensure-deps.sh [build|test|bench]
+set -eu
+what=${1:-test}
+need=()
+have_cmd() { command -v "$1" >/dev/null 2>&1; }
+have_cmd make || need+=(make)
+have_cmd cmake || need+=(cmake)
+have_cmd g++ || need+=(g++)
+have_cmd iconv || need+=(libc-bin)
+if [ "$what" != build ]; then
+  [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+  have_cmd clang++ || need+=(clang)
+  compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null || need+=(libclang-rt-dev)
+  [ -f /usr/include/vterm.h ] || need+=(libvterm-dev)
+  have_cmd stty || need+=(coreutils)
+fi
+if [ "$what" = bench ]; then
+  have_cmd dialog || need+=(dialog)
+  have_cmd whiptail || need+=(whiptail)
+  have_cmd python3 || need+=(python3)
+  [ -x /usr/bin/time ] || need+=(time)
+fi
+[ ${#need[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${need[@]}" >/dev/null
+else
+  echo "Missing packages. Run:  sudo apt-get install -y ${need[*]}" >&2
+  exit 1
+fi

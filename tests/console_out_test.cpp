@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/console_out.h"
+#include "tests/sjis_helper.h"
+
+namespace {
+
+// Feeds the pieces one write at a time, then ends the text.
+std::string to_utf8(std::vector<std::string> writes) {
+  platform::Cp932Converter c("UTF-8");
+  EXPECT_TRUE(c.ok());
+  std::string out;
+  for (auto& w : writes) c.convert(w, out);
+  c.finish(out);
+  return out;
+}
+
+}  // namespace
+
+TEST(Cp932Converter, ConvertsForAUtf8Terminal) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> writes;
+    std::string utf8;
+  } cases[] = {
+      {"kana and kanji", {sjis("メールが来ています\n")}, "メールが来ています\n"},
+      {"a character split between two writes", {"\x82", "\xa0x"}, "あx"},
+      {"half-width katakana", {"\xb1\xb8"}, "ｱｸ"},
+      {"tab and line feed pass", {"a\tb\n"}, "a\tb\n"},
+      {"an escape sequence never reaches the terminal", {"\x1b[2J\r\x07"}, "?[2J??"},
+      {"unmapped bytes take one placeholder each", {"\x80" "a\xa0" "b\xfd\xfe\xff"}, "?a?b???"},
+      {"a lead byte before a control byte", {"\x82\x1b" "A"}, "??A"},
+      {"a lead byte followed by a blank", {"\x82 A"}, "? A"},
+      {"text ending on a lead byte", {"ab\x82"}, "ab?"},
+      {"DEL is a control byte", {"\x7f"}, "?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(to_utf8(c.writes), c.utf8) << c.what;
+}
+
+TEST(Cp932Converter, ShiftJisCharsetNamesNeedNoConversion) {
+  for (const char* n : {"SHIFT_JIS", "Shift-JIS", "sjis", "CP932", "WINDOWS-31J"})
+    EXPECT_TRUE(platform::is_sjis_charset(n)) << n;
+  for (const char* n : {"UTF-8", "EUC-JP", "ANSI_X3.4-1968"}) EXPECT_FALSE(platform::is_sjis_charset(n)) << n;
+}

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "digest/digest.h"
+#include "tests/sjis_helper.h"
+
+using digest::DigestTexts;
+
+namespace {
+
+platform::LocalTime at(int month, int day, int hour, int minute) {
+  platform::LocalTime t;
+  t.month = month;
+  t.day = day;
+  t.hour = hour;
+  t.minute = minute;
+  return t;
+}
+
+DigestTexts scan_bytes(const std::string& log) {
+  DigestTexts texts;
+  digest::scan_log(write_temp_file("scan.log", log), texts);
+  return texts;
+}
+
+struct RunResult {
+  int code;
+  std::string out;
+};
+
+RunResult run(std::vector<std::string> args, const platform::LocalTime& now) {
+  std::vector<const char*> argv{"tobrin"};
+  for (auto& a : args) argv.push_back(a.c_str());
+  platform::StringConsole out;
+  int code = digest::run_tobrin(static_cast<int>(argv.size()), argv.data(), now, out);
+  return {code, out.bytes};
+}
+
+std::vector<std::string> pieces(const std::string& bytes, size_t buffer_size) {
+  std::FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+  if (bytes.empty()) f = std::tmpfile();
+  digest::LogReader reader(f);
+  std::vector<std::string> out;
+  digest::LogLine line;
+  while (reader.next_line(buffer_size, line)) out.emplace_back(line.raw);
+  std::fclose(f);
+  return out;
+}
+
+}  // namespace
+
+// --- Line reading -------------------------------------------------------
+
+TEST(LogReader, CutsLinesAsTheScannersBuffersDid) {
+  std::string a510(510, 'a'), a511(511, 'a'), a1022(1022, 'a');
+  struct Case {
+    const char* what;
+    std::string input;
+    size_t buffer;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"LF and CR LF both end a line", "one\ntwo\r\nthree", 512, {"one", "two", "three"}},
+      {"a lone CR stays in the text", "a\rb\r\r\n", 512, {"a\rb\r"}},
+      {"510 bytes before CR LF fit whole", a510 + "\r\nx", 512, {a510, "x"}},
+      {"511 bytes: a piece, then the line end alone", a511 + "\n", 512, {a511, ""}},
+      {"a long line in pieces of 511", a1022 + "b\n", 512, {a511, a511, "b"}},
+      {"the weather buffer cuts at 127", std::string(130, 'w') + "\n", 128,
+       {std::string(127, 'w'), "www"}},
+      {"no line end at all", "last", 512, {"last"}},
+      {"empty file", "", 512, {}},
+      {"a blank line is a line", "\n\n", 512, {"", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pieces(c.input, c.buffer), c.expected) << c.what;
+}
+
+TEST(LogReader, NulEndsTheTextOfItsLine) {
+  digest::LogLine line{std::string_view("ab\0cd", 5)};
+  EXPECT_EQ(line.text(), "ab");
+  DigestTexts t = scan_bytes(sjis("＞mail") + std::string("\0x\n", 3) + sjis("　ご利用時間は、") +
+                             std::string("12\0" "345\n", 6));
+  EXPECT_EQ(t.access_time, "12");
+}
+
+// --- Entry and header ---------------------------------------------------
+
+TEST(Tobrin, NoArgumentShowsUsage) {
+  RunResult r = run({}, at(3, 5, 9, 7));
+  EXPECT_EQ(r.code, 255);
+  EXPECT_EQ(r.out, "Tobrin Ver 1.1\n" + sjis("ファイル名またはディレクトリ名を指定してください\n"));
+}
+
+TEST(Tobrin, LogPathOfADirectoryGetsTheDaysFile) {
+  struct Case {
+    const char* arg;
+    platform::LocalTime now;
+    const char* path;
+  } cases[] = {
+      {"C:\\LOG\\", at(3, 5, 0, 0), "C:\\LOG\\#0305.log"},
+      {"C:\\LOG\\", at(12, 25, 0, 0), "C:\\LOG\\#1225.log"},
+      {"C:\\LOG\\", at(1, 1, 0, 0), "C:\\LOG\\#0101.log"},
+      {"/var/log/term/", at(11, 9, 0, 0), "/var/log/term/#1109.log"},
+      {"C:\\LOG", at(1, 1, 0, 0), "C:\\LOG"},
+      {"", at(1, 1, 0, 0), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(digest::make_log_path(c.arg, c.now), c.path) << c.arg;
+  // 表 ends in the byte 5C: the last byte alone decides.
+  EXPECT_EQ(digest::make_log_path(sjis("表"), at(2, 3, 0, 0)), sjis("表") + "#0203.log");
+}
+
+TEST(Tobrin, ReadsTheDaysLogFromADirectory) {
+  write_temp_file("#0305.log", crlf_lines({"＞mail", "MAIL>read new", "001 ABC01234", "    題名：hi"}));
+  RunResult r = run({temp_dir()}, at(3, 5, 9, 7));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "3/05 09:07 " + sjis("メールが来ています\n") + "hi --from ABC01234\n");
+}
+
+TEST(Tobrin, LogThatCannotBeOpenedMeansNoMail) {
+  for (std::string arg : {std::string("/nonexistent/x.log"), std::string(""), temp_dir()}) {
+    RunResult r = run({arg}, at(12, 31, 23, 59));
+    EXPECT_EQ(r.code, 0) << arg;
+    EXPECT_EQ(r.out, "12/31 23:59 " + sjis("メールはありません\n")) << arg;
+  }
+}
+
+TEST(Tobrin, HeaderCarriesTheUsageTimeAndPrintsTextsUnchanged) {
+  std::string log = crlf_lines({"＞go wurban", "関東の天気 100% 晴れ", "%s:%d %n", "x", "%%",
+                                "＞go", "　ご利用時間は、01時間02分です"});
+  RunResult r = run({write_temp_file("a.log", log)}, at(3, 5, 9, 7));
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "3/05 09:07 " + sjis("ｱｸｾｽﾀｲﾑ 01時間02分 メールはありません\n") +
+                       sjis("関東の天気 100% - %s:%d:%n \n           降水確率(6H毎):%%\n"));
+}
+
+TEST(Tobrin, ExampleLogGivesItsDigest) {
+  std::string dir = KARVEL_SOURCE_DIR "/examples/";
+  RunResult r = run({dir + "capture.log"}, at(12, 20, 8, 15));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, read_file_bytes(dir + "capture.digest"));
+}
+
+// --- Scan and mail section ----------------------------------------------
+
+namespace {
+
+// A list row: number, sender at 6-15, mark at 29, subject from 31.
+std::string list_row(const char* sender, char mark, const std::string& subject) {
+  std::string row = "  12  ";
+  row += std::string(sender) + std::string(10 - std::string(sender).size(), ' ');
+  row += std::string(13, ' ');
+  row += mark;
+  row += ' ';
+  return row + subject;
+}
+
+}  // namespace
+
+TEST(MailSection, DigestLinesFromListsAndReadMails) {
+  std::string s45 = "Subject-of-forty-five-bytes-in-all,-or-so.xyz";
+  ASSERT_EQ(s45.size(), 45u);
+  struct Case {
+    const char* what;
+    std::string log;
+    std::string mail;
+  } cases[] = {
+      {"list row with B", sjis("＞mail\nMAIL>list\n") + list_row("SENDER0001", 'B', s45) + "\n",
+       "B:" + s45.substr(0, 39) + " --from SENDER0001\n"},
+      {"lower-case b is no mail", sjis("＞mail\nMAIL>list\n") + list_row("SENDER0001", 'b', s45) + "\n",
+       ""},
+      {"list subject loses trailing blanks", sjis("＞mail\nMAIL>LIST\n") + list_row("AB", 'B', "hi   ") + "\n",
+       "B:hi --from AB        \n"},
+      {"list row of blanks only", sjis("＞mail\nMAIL>list\n") + list_row("AB", 'B', "    ") + "\n",
+       "B: --from AB        \n"},
+      {"rows after MAIL>down are no list rows",
+       sjis("＞mail\nMAIL>list\nMAIL>down\n") + list_row("AB", 'B', "x") + "\n", ""},
+      {"＞MAIL in capitals starts the section",
+       crlf_lines({"＞MAIL", "MAIL>read new", "001 ABC01234  12/19", "    題名：冬の集まり"}),
+       sjis("冬の集まり --from ABC01234  \n")},
+      {"＞mail with a trailing blank does not",
+       crlf_lines({"＞mail ", "MAIL>read new", "001 ABC01234", "    題名：x"}), ""},
+      {"gateway mail takes the quoted name",
+       crlf_lines({"＞mail", "action:", "002 INET GATE", "    題名：Re: hi", "From: \"Hanako\" <h@x.jp>"}),
+       "Re: hi --from Hanako\n"},
+      {"gateway mail without quotes takes the value whole",
+       crlf_lines({"＞mail", "action:", "002 INET GATE", "    題名：s", "From: h@x.jp (H)"}),
+       "s --from h@x.jp (H)\n"},
+      {"gateway From: before the subject takes the last subject read",
+       crlf_lines({"＞mail", "action:", "1   A", "    題名：first", "action:", "2   INET GATE",
+                   "From: z@x", "    題名：late"}),
+       "first --from A\nfirst --from z@x\n"},
+      {"gateway subject alone appends nothing", crlf_lines({"＞mail", "action:", "2   INET GATE", "    題名：s"}),
+       ""},
+      {"header row needs a number", crlf_lines({"＞mail", "MAIL>read new", "x   ABC", "    題名：s"}), ""},
+      {"short header row gives a short sender", crlf_lines({"＞mail", "action:", " -7 AB", "    題名：s"}),
+       "s --from AB\n"},
+      {"a line after /post is skipped even MAIL>go",
+       crlf_lines({"＞mail", "/POST", "MAIL>go", "action:", "1   A", "    題名：s"}), "s --from A\n"},
+      {"MAIL>go ends the section", crlf_lines({"＞mail", "MAIL>go top", "action:", "1   A", "    題名：s"}),
+       ""},
+      {"no mail without the mail command", crlf_lines({"action:", "1   A", "    題名：s"}), ""},
+      {"a subject of 200 bytes is kept whole",
+       crlf_lines({"＞mail", "action:", "1   A"}) + sjis("    題名：") + std::string(200, 's') + "\n",
+       std::string(200, 's') + " --from A\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(scan_bytes(c.log).mail_text, c.mail) << c.what;
+}
+
+TEST(MailSection, SectionEndsOnlyAtMailGo) {
+  // Left by another command, the mail section runs to the end of the log, so
+  // the later weather command is never seen.
+  DigestTexts t = scan_bytes(crlf_lines({"＞mail", "MAIL>bye", "＞go wurban", "関東の天気 東京", "a b c"}));
+  EXPECT_EQ(t.weather_text, "");
+  t = scan_bytes(crlf_lines({"＞mail", "MAIL>go wurban", "関東の天気 東京", "a b c", "x", "1", "＞go",
+                             "action:", "1   A", "    題名：s"}));
+  EXPECT_EQ(t.weather_text, sjis("関東の天気 東京 - a:b c\n           降水確率(6H毎):1\n"));
+  EXPECT_EQ(t.mail_text, "");
+}
+
+TEST(MailSection, UsageTimeComesFromTheLastLineCutToTenBytes) {
+  DigestTexts t = scan_bytes(crlf_lines({"　ご利用時間は、first", "＞mail", "　ご利用時間は、0123456789ABC"}));
+  EXPECT_EQ(t.access_time, "0123456789");
+  t = scan_bytes(crlf_lines({"　ご利用時間は、00時間12分です"}));
+  EXPECT_EQ(t.access_time, sjis("00時間12分"));
+}
+
+// --- Weather section ----------------------------------------------------
+
+TEST(WeatherSection, ForecastBlocks) {
+  struct Case {
+    const char* what;
+    std::initializer_list<std::string_view> lines;
+    std::string weather;
+  } cases[] = {
+      {"nationwide row, two blocks, then ＞go",
+       {"＞go wurban", "全国の天気 12月", "関東の天気 東京 20日", "晴れ のち 雨", "skip", "   10 20",
+        "近畿の天気 大阪", "くもり", "skip", "\t30", "＞GO mail", "関東の天気 x", "a b c"},
+       sjis("関東の天気 東京 - 晴れ:のち 雨\n           降水確率(6H毎):10 20\n"
+            "近畿の天気 大阪 - くもり: \n           降水確率(6H毎):\t30\n")},
+      {"three-character region name is no region",
+       {"＞go wurban", "北海道の天気 札幌", "a b c", "x", "1"}, ""},
+      {"region row with one word ends the section",
+       {"＞go wurban", "関東の天気", "関東の天気 東京", "a b c"}, ""},
+      {"region row as last line keeps its text without line feed",
+       {"＞go wurban", "関東の天気 東京"}, sjis("関東の天気 東京 - ")},
+      {"usage time line is also the row the state expects",
+       {"＞go wurban", "関東の天気 東京", "　ご利用時間は、5分 x"}, sjis("関東の天気 東京 - 　ご利用時間は、5分:x \n")},
+      {"second visit without blocks empties the text",
+       {"＞go wurban", "関東の天気 東京", "a b c", "x", "1", "＞go", "＞go wurban", "＞go"}, ""},
+      {"full-width space is no white space",
+       {"＞go wurban", "関東の天気　東京 晴れ", "a b c"}, sjis("関東の天気　東京 晴れ - a:b c\n")},
+  };
+  for (const auto& c : cases) {
+    std::string log;
+    for (auto l : c.lines) log += sjis(l) + "\r\n";
+    EXPECT_EQ(scan_bytes(log).weather_text, c.weather) << c.what;
+  }
+  EXPECT_EQ(scan_bytes(crlf_lines({"＞go wurban", "関東の天気 東京", "a b c", "x", "1", "＞go",
+                                   "　ご利用時間は、x"})).access_time, "x");
+}
+
+TEST(WeatherSection, LongWordsAndManyForecastsAreKeptWhole) {
+  std::string log = sjis("＞go wurban\n");
+  std::string expected;
+  for (int i = 0; i < 20; ++i) {
+    std::string word(100, static_cast<char>('a' + i));
+    log += sjis("関東の天気 ") + word + "\n" + word + "\nx\n1\n";
+    expected += sjis("関東の天気 ") + word + " - " + word + ": \n" + sjis("           降水確率(6H毎):1\n");
+  }
+  EXPECT_EQ(scan_bytes(log).weather_text, expected);
+}
+
+// --- Bad input ----------------------------------------------------------
+
+TEST(Tobrin, BadInputGivesADigest) {
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>((i * 131) & 0xff));
+  std::string cases[] = {
+      binary,
+      std::string(3 << 20, 'x'),
+      sjis("＞mail\nMAIL>list\n") + std::string(1 << 20, 'B'),
+      sjis("＞mail\naction:\n1   A\n    題名：") + "\x81",
+      sjis("＞go wurban\n関東の天気 ") + "\x81",
+      std::string("\0\0\0\n\r\r\r", 7),
+  };
+  for (const auto& log : cases) {
+    RunResult r = run({write_temp_file("bad.log", log)}, at(1, 2, 3, 4));
+    EXPECT_TRUE(r.code == 0 || r.code == 1);
+    EXPECT_TRUE(r.out.starts_with("1/02 03:04 "));
+  }
+}

@@ -1,0 +1,52 @@
+#include "tests/sjis_helper.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <filesystem>
+
+std::string sjis(std::string_view utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 in iconv");
+  std::string out(utf8.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t in_left = utf8.size();
+  char* o = out.data();
+  size_t o_left = out.size();
+  size_t r = iconv(cd, &in, &in_left, &o, &o_left);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1)) throw std::runtime_error("fixture has no CP932 form");
+  out.resize(out.size() - o_left);
+  return out;
+}
+
+std::string crlf_lines(std::initializer_list<std::string_view> utf8_lines) {
+  std::string out;
+  for (auto l : utf8_lines) out += sjis(l) + "\r\n";
+  return out;
+}
+
+std::string temp_dir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string dir = ::testing::TempDir() + "karvel_tests/" +
+                    (info ? std::string(info->test_suite_name()) + "." + info->name() : "none");
+  std::filesystem::create_directories(dir);
+  return dir + "/";
+}
+
+std::string write_temp_file(const std::string& name, std::string_view bytes) {
+  std::string path = temp_dir() + name;
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+std::string read_file_bytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}

@@ -1,0 +1,12 @@
+// Fixtures read best in UTF-8; the programs see them as CP932 bytes.
+#pragma once
+#include <string>
+#include <string_view>
+
+std::string sjis(std::string_view utf8);
+// Lines joined with CR LF after each, as the original files were written.
+std::string crlf_lines(std::initializer_list<std::string_view> utf8_lines);
+// A file under the test's own temporary folder, written with the bytes.
+std::string write_temp_file(const std::string& name, std::string_view bytes);
+std::string read_file_bytes(const std::string& path);
+std::string temp_dir();
