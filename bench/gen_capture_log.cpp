@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   for (const char* l : fixed) written += std::fprintf(out, "%s\r\n", l);
   // Ordinary lines: ASCII and double-byte text of varied length.
   unsigned seed = 12345;
-  const char* words[] = {"\x83\x81\x83b\x83Z\x81[\x83W", "forum", "\x8cf\x8e\xa6\x94\xc2", "board", "12/19",
+  const char* words[] = {"\x83\x81\x83" "b\x83Z\x81[\x83W", "forum", "\x8c" "f\x8e\xa6\x94\xc2", "board", "12/19",
                          "\x8f\xee\x95\xf1", "news", "\x81\x40", "read", "[more]"};
   std::string line;
   while (written < target) {

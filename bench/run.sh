@@ -4,3 +4,6 @@ set -eu
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
 python3 bench/digest_bench.py "$build"
+echo
+echo "Reading a 256-item menu with a timer state file, beside a plain line read:"
+"$build/bench/bench_menu_read" "$build/bench"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "digest/log_reader.h"
+#include "platform/text_reader.h"
 #include "platform/console_out.h"
 #include "platform/local_time.h"
 
@@ -33,8 +33,8 @@ std::string make_log_path(std::string_view argument, const platform::LocalTime& 
 void scan_log(const std::string& path, DigestTexts& texts);
 // The scan of a log already open for reading.
 void scan_log_stream(std::FILE* file, DigestTexts& texts);
-void scan_mail_section(LogReader& log, DigestTexts& texts);
-void scan_weather_section(LogReader& log, DigestTexts& texts);
+void scan_mail_section(platform::TextReader& log, DigestTexts& texts);
+void scan_weather_section(platform::TextReader& log, DigestTexts& texts);
 
 // Line tests shared by the scanners.
 bool line_is(std::string_view text, std::string_view key);            // whole line, ASCII any case

@@ -13,8 +13,8 @@ void scan_log(const std::string& path, DigestTexts& texts) {
 }
 
 void scan_log_stream(std::FILE* file, DigestTexts& texts) {
-  LogReader log(file);
-  LogLine line;
+  platform::TextReader log(file);
+  platform::TextLine line;
   // Every line the scan looks at starts with a full-width character whose
   // lead byte is 81; the rest is screen text of no interest.
   for (;;) {

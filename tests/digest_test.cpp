@@ -41,9 +41,9 @@ RunResult run(std::vector<std::string> args, const platform::LocalTime& now) {
 std::vector<std::string> pieces(const std::string& bytes, size_t buffer_size) {
   std::FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
   if (bytes.empty()) f = std::tmpfile();
-  digest::LogReader reader(f);
+  platform::TextReader reader(f);
   std::vector<std::string> out;
-  digest::LogLine line;
+  platform::TextLine line;
   while (reader.next_line(buffer_size, line)) out.emplace_back(line.raw);
   std::fclose(f);
   return out;
@@ -53,7 +53,7 @@ std::vector<std::string> pieces(const std::string& bytes, size_t buffer_size) {
 
 // --- Line reading -------------------------------------------------------
 
-TEST(LogReader, CutsLinesAsTheScannersBuffersDid) {
+TEST(TextReader, CutsLinesAsTheScannersBuffersDid) {
   std::string a510(510, 'a'), a511(511, 'a'), a1022(1022, 'a');
   struct Case {
     const char* what;
@@ -75,8 +75,8 @@ TEST(LogReader, CutsLinesAsTheScannersBuffersDid) {
   for (const auto& c : cases) EXPECT_EQ(pieces(c.input, c.buffer), c.expected) << c.what;
 }
 
-TEST(LogReader, NulEndsTheTextOfItsLine) {
-  digest::LogLine line{std::string_view("ab\0cd", 5)};
+TEST(TextReader, NulEndsTheTextOfItsLine) {
+  platform::TextLine line{std::string_view("ab\0cd", 5)};
   EXPECT_EQ(line.text(), "ab");
   DigestTexts t = scan_bytes(sjis("＞mail") + std::string("\0x\n", 3) + sjis("　ご利用時間は、") +
                              std::string("12\0" "345\n", 6));

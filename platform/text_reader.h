@@ -1,20 +1,21 @@
-// Line reading of the capture log, shared by every scanner of the digest.
+// Text files read line by line as fixed C buffers read them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace digest {
+namespace platform {
 
 // One line as a scanner's buffer would hold it. The view keeps the bytes
 // after a NUL (they count toward the buffer), but the line's text ends at
 // its first NUL.
-struct LogLine {
+struct TextLine {
   std::string_view raw;
   std::string_view text() const;
 };
@@ -23,11 +24,14 @@ struct LogLine {
 // a line of up to N-2 bytes before its line end whole, and cuts a longer one
 // into pieces of N-1 bytes, each a line of its own. The line end (a line
 // feed, with the carriage return before it) counts as one byte.
-class LogReader {
+class TextReader {
  public:
-  explicit LogReader(std::FILE* file);
+  explicit TextReader(std::FILE* file);
   // False at the end of the log; otherwise the next line or piece.
-  bool next_line(size_t buffer_size, LogLine& line);
+  bool next_line(size_t buffer_size, TextLine& line);
+  // The next line whole, however long, without its line end; false at the
+  // end of the file. The text still holds any NUL byte.
+  bool next_whole_line(std::string& out);
   // Passes over whole lines (of that buffer size) whose first byte is not
   // first, a 64-byte block at a time; what it leaves, next_line reads as
   // usual. Only lines a reader would drop unseen are skipped.
@@ -49,7 +53,7 @@ class LogReader {
   uint64_t mask_ = 0;
 };
 
-inline constexpr size_t kLogReaderSlack = 64;  // lets a mask read a whole block past end_
+inline constexpr size_t kTextReaderSlack = 64;  // lets a mask read a whole block past end_
 
 // One bit for each byte of a 64-byte block that equals c.
 inline uint64_t byte_mask(const char* block, char c) {
@@ -68,7 +72,7 @@ inline uint64_t byte_mask(const char* block, char c) {
 }
 
 
-inline uint64_t LogReader::line_feeds_of_block(size_t block) {
+inline uint64_t TextReader::line_feeds_of_block(size_t block) {
   if (block != mask_block_) {
     mask_ = byte_mask(buf_.data() + block, '\n');
     mask_block_ = block;
@@ -77,7 +81,7 @@ inline uint64_t LogReader::line_feeds_of_block(size_t block) {
 }
 
 // Offset of the first line feed in [from, limit), or limit when there is none.
-inline size_t LogReader::find_line_feed(size_t from, size_t limit) {
+inline size_t TextReader::find_line_feed(size_t from, size_t limit) {
   while (from < limit) {
     size_t block = from & ~static_cast<size_t>(63);
     uint64_t m = line_feeds_of_block(block) >> (from - block);
@@ -90,7 +94,7 @@ inline size_t LogReader::find_line_feed(size_t from, size_t limit) {
   return limit;
 }
 
-inline bool LogReader::next_line(size_t buffer_size, LogLine& line) {
+inline bool TextReader::next_line(size_t buffer_size, TextLine& line) {
   const size_t piece = buffer_size - 1;  // bytes one read can hold
   // piece + 1 bytes decide it: a carriage return and line feed may both
   // follow piece - 1 bytes of text.
@@ -114,7 +118,7 @@ inline bool LogReader::next_line(size_t buffer_size, LogLine& line) {
   return true;
 }
 
-inline void LogReader::skip_lines_not_starting_with(char first, size_t buffer_size) {
+inline void TextReader::skip_lines_not_starting_with(char first, size_t buffer_size) {
   const size_t piece = buffer_size - 1;
   const char* b = buf_.data();
   size_t s = pos_;  // always the start of a line
@@ -140,4 +144,4 @@ inline void LogReader::skip_lines_not_starting_with(char first, size_t buffer_si
   pos_ = s;
 }
 
-}  // namespace digest
+}  // namespace platform

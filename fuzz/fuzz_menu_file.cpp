@@ -1,0 +1,50 @@
+// Any menu definition file and timer state file end in one of the reader's
+// results: no crash, hang or sanitizer report. The input is split at its
+// first 0xFF byte into the two files.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "launcher/core/menu_file.h"
+#include "launcher/timers/override_store.h"
+#include "platform/memory_platform.h"
+
+namespace {
+
+std::string temp_path(const char* tag) {
+  std::string name = std::string("/tmp/fuzz_menu_") + tag + "_XXXXXX";
+  int fd = mkstemp(name.data());
+  if (fd >= 0) close(fd);
+  return name;
+}
+
+void write_file(const std::string& path, const uint8_t* data, size_t size) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string menu = temp_path("def");
+  static const std::string state = temp_path("state");
+  size_t split = 0;
+  while (split < size && data[split] != 0xff) ++split;
+  write_file(menu, data, split);
+  write_file(state, data + (split < size ? split + 1 : size), split < size ? size - split - 1 : 0);
+
+  platform::MemoryPlatform p;
+  p.clock.hour = data && size ? data[0] % 24 : 0;
+  karvel::Launcher k(p);
+  karvel::read_menu_file(k, menu, karvel::kMenuDefinition);
+  karvel::read_menu_file(k, state, karvel::kTimerState);
+  // Both modes over the same bytes too: a state file needs no markers.
+  karvel::read_menu_file(k, menu, karvel::kTimerState);
+  if (k.table.item_count > karvel::kMaxItems) std::abort();
+  karvel::release_store(k.store);
+  return 0;
+}

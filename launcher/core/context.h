@@ -1,0 +1,112 @@
+// The launcher's state for one run: plain structs with the design's names,
+// held in one context that every operation takes by reference.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace karvel {
+
+// One item or separator line of a menu.
+struct MenuItem {
+  std::string caption;    // the item's text as shown, at most 79 bytes; empty for a separator
+  uint8_t hotkey = 0;     // byte after the caption's first '&', upper-cased; 0 for none
+  int16_t accel_key = 0;  // accelerator key code (FF00 + scan code); 0 for none
+  int16_t id = 0;         // >0 item number, <0 opens submenu -id, 0 separator
+  int16_t menu_no = 0;    // the menu the item belongs to; -1 before the first header
+  int16_t pos_x = 0;      // where its submenu's window is requested (column) ...
+  int16_t pos_y = 0;      // ... and row; written each time the item's window is drawn
+  int16_t check_mode = 0; // 0, 1 or 2 from CHECK=; 2 adds 1 to the exit code
+};
+
+inline constexpr int kMaxItems = 256;
+
+// The items in file order, and one spare record for the exit prompt.
+struct ItemTable {
+  std::array<MenuItem, kMaxItems + 1> items{};
+  int16_t item_count = 0;  // items in use, 0-256
+};
+
+// Settings, each named after its key, with its default.
+struct Settings {
+  int16_t locate_col = 0;       // locate= column of the top menu
+  int16_t locate_row = 0;       // locate= row of the top menu
+  int16_t leftspace = 0;        // leftspace=: keep the columns left of the top menu
+  int16_t currenttimedisp = 0;  // currenttimedisp=: the clock on row 0
+  int16_t shadow = 0;           // shadow=: window shadows
+  int16_t exitprompt = 0;       // exitprompt=: ask before quitting
+  int16_t escape2top = 0;       // escape2top=: Escape returns to the top menu
+  std::string info;             // info=: path of the information file, kept whole
+  std::string wallpaper;        // wallpaper=: inline pattern or command line, kept whole
+  int16_t attr_normal = 0x07;   // attr_normal=: frames, item lines
+  int16_t attr_shadow = 0x70;   // attr_shadow=: window shadows
+  int16_t attr_cursor = 0x70;   // attr_cursor=: the selection bar
+  int16_t attr_infotxt = 0x06;  // attr_infotxt=: the information box
+  int16_t attr_wall = 0x07;     // attr_wall=: the wallpaper pattern
+  int16_t attr_time = 0x07;     // attr_time=: the clock and the Next Timer text
+};
+
+// Lines of the timer state file kept for its write-back: NUL-ended entries
+// back to back, then one empty entry.
+struct OverrideStore {
+  char* store_text = nullptr;  // null until the first line is stored, and after release
+  size_t store_used = 0;       // bytes before the terminating empty entry
+  size_t store_capacity = 0;   // allocated bytes; grows in steps of 512
+  bool store_failed = false;   // an allocation failed: the store is gone for this run
+  int16_t change_flag = 0;     // a "change" line asks for the write-back
+  // The allocator, so that a test can make growing fail.
+  void* (*reallocate)(void*, size_t) = std::realloc;
+};
+
+// The one start time that comes next, and its item.
+struct Schedule {
+  int32_t next_start_hour = -1;    // 0-23; -1 when there is none
+  int32_t next_start_minute = -1;  // 0-59; -1 when there is none
+  int16_t next_start_item = 1;     // id of the item whose start time it is
+};
+
+// Geometry of the window drawn last.
+struct MenuWindow {
+  int16_t left = 0;
+  int16_t top = 0;
+  int16_t width = 0;       // caption_width + 6
+  int16_t height = 0;      // line_count + 2
+  int16_t line_count = 0;  // items and separators of the window
+};
+
+// What the screen code keeps between drawings.
+struct ScreenState {
+  int16_t screen_cols = 80;  // capped at 127, lowered by max=
+  int16_t screen_rows = 25;
+  MenuWindow window;          // the window drawn last
+  int16_t current_menu = 0;   // the menu the key loop works on
+  int16_t cursor_line = -1;   // highlighted line of the current window, -1 for none
+  int16_t opens_right = 1;    // submenus open to the right
+  int16_t opens_down = 1;     // submenus open downward
+  std::vector<std::string> wallpaper_lines{std::string(4, ' ')};  // pattern lines
+  int16_t no_wallpaper = 1;   // neither a pattern nor a command was given
+  std::vector<std::string> info_lines;  // finished lines of the information box
+  int16_t info_width = 0;     // longest loaded line, its left border included; even
+  int16_t info_box_col = -1;  // fixed at the first drawing of the box
+};
+
+// Everything one run of the launcher owns.
+struct Launcher {
+  explicit Launcher(platform::Platform& p) : platform(p) {}
+  platform::Platform& platform;
+  ItemTable table;
+  Settings settings;
+  OverrideStore store;
+  Schedule schedule;
+  ScreenState screen;
+  int16_t start_minute = 0;  // minute of the day at which this run started
+  int16_t start_day = 0;     // day of the month at which this run started
+  bool fatal = false;        // the run must end with exit code 255 (too many lines)
+};
+
+}  // namespace karvel

@@ -1,0 +1,21 @@
+// Settings lines of both input files.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "launcher/core/context.h"
+
+namespace karvel {
+
+inline constexpr int16_t kSettingTaken = -2;
+inline constexpr int16_t kNotASetting = -1;
+inline constexpr int16_t kStoreFull = -10;
+
+// Applies one line if it is a setting: -2 taken, -10 taken but not stored,
+// -1 neither setting nor header; for a line beginning with "{" the header's
+// number (or -1 when none can be read).
+int16_t parse_setting_line(Launcher& k, std::string_view line, int store_flag);
+// 1 when the text after the line's first "=" is "on" in any case.
+int16_t parse_on_off(std::string_view line);
+
+}  // namespace karvel

@@ -1,0 +1,37 @@
+// The launcher's Shift-JIS texts, as their exact bytes.
+#pragma once
+
+namespace karvel::texts {
+
+inline constexpr char kBanner[] = "Karvel Ver 1.1\n";
+// "ファイル名を指定してください。\n"
+inline constexpr char kAskForFile[] =
+    "\x83t\x83@\x83" "C\x83\x8b\x96\xbc\x82\xf0\x8ew\x92\xe8\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81" "B\n";
+// "ファイルが開けません\n"
+inline constexpr char kCannotOpen[] = "\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x8aJ\x82\xaf\x82\xdc\x82\xb9\x82\xf1\n";
+// "アイテム数が多すぎます。\n"
+inline constexpr char kTooManyItems[] =
+    "\x83" "A\x83" "C\x83" "e\x83\x80\x90\x94\x82\xaa\x91\xbd\x82\xb7\x82\xac\x82\xdc\x82\xb7\x81" "B\n";
+// "ファイルの記述エラーだよん。\n" (printed after the file's path)
+inline constexpr char kFileError[] =
+    "\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x8bL\x8fq\x83G\x83\x89\x81[\x82\xbe\x82\xe6\x82\xf1\x81" "B\n";
+// "行数が多すぎます。\n"
+inline constexpr char kTooManyLines[] = "\x8ds\x90\x94\x82\xaa\x91\xbd\x82\xb7\x82\xac\x82\xdc\x82\xb7\x81" "B\n";
+// "終了しますか(Yes/No)？" (22 bytes)
+inline constexpr char kExitPrompt[] = "\x8fI\x97\xb9\x82\xb5\x82\xdc\x82\xb7\x82\xa9(Yes/No)\x81H";
+
+// Frame and marker characters, two bytes and two columns each.
+inline constexpr char kTopLeft[] = "\x84\xa1";      // ┌
+inline constexpr char kHorizontal[] = "\x84\x9f";   // ─
+inline constexpr char kTopRight[] = "\x84\xa2";     // ┐
+inline constexpr char kTeeLeft[] = "\x84\xa5";      // ├
+inline constexpr char kTeeRight[] = "\x84\xa7";     // ┤
+inline constexpr char kVertical[] = "\x84\xa0";     // │
+inline constexpr char kBottomLeft[] = "\x84\xa4";   // └
+inline constexpr char kBottomRight[] = "\x84\xa3";  // ┘
+inline constexpr char kSubmenuLeft[] = "\x81s";     // 《
+inline constexpr char kSubmenuRight[] = "\x81t";    // 》
+inline constexpr char kCheckMark[] = "\x83\xcb";    // ν
+inline constexpr char kNoMarker[] = "  ";
+
+}  // namespace karvel::texts

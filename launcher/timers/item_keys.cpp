@@ -1,0 +1,76 @@
+#include "launcher/timers/item_keys.h"
+
+#include "launcher/core/formatted_input.h"
+#include "launcher/core/key_compare.h"
+#include "launcher/timers/override_store.h"
+#include "launcher/timers/schedule.h"
+
+namespace karvel {
+
+namespace {
+
+// PC scan codes of F11 and F12 do not follow F1-F10's 3B-44.
+int16_t function_key_code(int16_t n) {
+  uint16_t scan = n == 11 ? 0x85 : n == 12 ? 0x86 : static_cast<uint16_t>(0x3a + n);
+  return static_cast<int16_t>(static_cast<uint16_t>(0xff00 + scan));
+}
+
+// False when no number can be read: then the item stays and nothing is stored.
+bool parse_accel(MenuItem& item, std::string_view line) {
+  std::string_view value = line.substr(6);
+  int16_t n;
+  if (!value.empty() && value[0] == 'F') {
+    if (!scan_decimal(value.substr(1), n)) return false;
+    item.accel_key = function_key_code(n);
+  } else {
+    if (!scan_hex(value, n)) return false;
+    item.accel_key = static_cast<int16_t>(static_cast<uint16_t>(0xff00 + static_cast<uint16_t>(n)));
+  }
+  return true;
+}
+
+void parse_start_time(Launcher& k, int16_t id, std::string_view value) {
+  int16_t n[2];
+  if (scan_fields(value, "dcd", n) == 3) offer_start_time(k, n[0], n[1], id);
+}
+
+void parse_start_series(Launcher& k, int16_t id, std::string_view value) {
+  int16_t n[5];
+  if (scan_fields(value, "dcdcdcdcd", n) == 9) offer_start_series(k, n[0], n[1], n[2], n[3], n[4], id);
+}
+
+void parse_start_after(Launcher& k, int16_t id, std::string_view value) {
+  int16_t n;
+  if (scan_decimal(value, n)) offer_start_after(k, n, id);
+}
+
+}  // namespace
+
+int16_t parse_check_value(std::string_view line) {
+  size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return 0;
+  std::string_view value = line.substr(eq + 1);
+  if (same_any_case(value, "on+1")) return 2;
+  return same_any_case(value, "on") ? 1 : 0;
+}
+
+void parse_item_key(Launcher& k, int index, std::string_view line, int store_flag) {
+  if (index < 0) return;
+  MenuItem& item = k.table.items[static_cast<size_t>(index)];
+  if (begins_any_case(line, "ACCEL=")) {
+    if (!parse_accel(item, line)) return;
+  } else if (begins_any_case(line, "CHECK=")) {
+    item.check_mode = parse_check_value(line);
+  } else if (begins_any_case(line, "STARTTIME=")) {
+    parse_start_time(k, item.id, line.substr(10));
+  } else if (begins_any_case(line, "STARTTIMES=")) {
+    parse_start_series(k, item.id, line.substr(11));
+  } else if (begins_any_case(line, "AFTER=")) {
+    parse_start_after(k, item.id, line.substr(6));
+  } else {
+    return;
+  }
+  if (store_flag == 1) store_item_line(k.store, item.id, line);
+}
+
+}  // namespace karvel

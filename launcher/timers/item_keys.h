@@ -1,0 +1,16 @@
+// Item keys: ACCEL=, CHECK=, STARTTIME=, STARTTIMES=, AFTER=.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "launcher/core/context.h"
+
+namespace karvel {
+
+// Applies an item-key line to item index (-1: no item, the line changes
+// nothing); with store_flag 1 keeps it in the override store.
+void parse_item_key(Launcher& k, int index, std::string_view line, int store_flag);
+// 2 for "on+1", 1 for "on", 0 otherwise (the text after the first "=").
+int16_t parse_check_value(std::string_view line);
+
+}  // namespace karvel

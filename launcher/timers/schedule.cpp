@@ -1,0 +1,64 @@
+#include "launcher/timers/schedule.h"
+
+namespace karvel {
+
+namespace {
+
+int32_t current_minute(Launcher& k) {
+  platform::LocalTime now = k.platform.local_time();
+  return now.hour * 60 + now.minute;
+}
+
+// Minutes until t; the current minute itself counts as tomorrow's, so a
+// launcher restarted in the minute its timer fired goes on to the next one.
+int32_t minutes_ahead(int32_t t, int32_t now) { return t > now ? t - now : t - now + 1440; }
+
+void set_next(Schedule& s, int32_t hour, int32_t minute, int16_t id) {
+  s.next_start_hour = hour;
+  s.next_start_minute = minute;
+  s.next_start_item = id;
+}
+
+}  // namespace
+
+void offer_start_time(Launcher& k, int32_t hour, int32_t minute, int16_t id) {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return;
+  Schedule& s = k.schedule;
+  if (s.next_start_hour == -1) {
+    set_next(s, hour, minute, id);
+    return;
+  }
+  int32_t n = current_minute(k);
+  int32_t c = hour * 60 + minute;
+  int32_t present = s.next_start_hour * 60 + s.next_start_minute;
+  // Strictly sooner wins; on equal times the one offered first stays.
+  if (minutes_ahead(c, n) < minutes_ahead(present, n)) set_next(s, hour, minute, id);
+}
+
+void offer_start_after(Launcher& k, int32_t minutes, int16_t id) {
+  int32_t t = current_minute(k) + minutes;
+  if (t >= 1440) t -= 1440;
+  offer_start_time(k, t / 60, t % 60, id);
+}
+
+void offer_start_series(Launcher& k, int32_t first_hour, int32_t first_minute, int32_t last_hour,
+                        int32_t last_minute, int32_t interval, int16_t id) {
+  if (interval == 0) return;  // no count can be formed: nothing is offered
+  int32_t count = 1440 / interval + 1;
+  int32_t start = first_hour * 60 + first_minute;
+  int32_t end = last_hour * 60 + last_minute;
+  int32_t h = first_hour, m = first_minute;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t t = h * 60 + m;
+    bool in_window = (start < end && start <= t && t <= end) || (end < start && (t >= start || t <= end));
+    if (in_window) offer_start_time(k, h, m, id);
+    m += interval;
+    if (m >= 60) {
+      h += m / 60;
+      m %= 60;
+    }
+    if (h >= 24) h -= 24;
+  }
+}
+
+}  // namespace karvel

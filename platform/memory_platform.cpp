@@ -1,0 +1,106 @@
+#include "platform/memory_platform.h"
+
+#include <cstdio>
+
+namespace platform {
+
+MemoryPlatform::MemoryPlatform(int c, int r) : cols(c), rows(r), grid(static_cast<size_t>(c * r)) {
+  clock.year = 2026;
+}
+
+void MemoryPlatform::get_screen_size(int16_t& c, int16_t& r) {
+  c = static_cast<int16_t>(cols);
+  r = static_cast<int16_t>(rows);
+}
+
+void MemoryPlatform::set_cursor(int col, int row) {
+  cursor_col = col;
+  cursor_row = row;
+}
+
+void MemoryPlatform::put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) {
+  if (col < 0 || row < 0 || col >= cols || row >= rows) return;
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b == 0x07) continue;
+    if (b == 0x08) {
+      if (col > 0) --col;
+    } else if (b == 0x0d) {
+      col = 0;
+    } else if (b == 0x0a) {
+      ++row;  // never scrolls: below the last row nothing more is written
+    } else {
+      if (col < cols && row < rows) grid[static_cast<size_t>(row * cols + col)] = {static_cast<char>(b), attr};
+      ++col;
+    }
+  }
+}
+
+bool MemoryPlatform::key_waiting() { return !keys.empty(); }
+
+uint8_t MemoryPlatform::read_key_byte() {
+  if (keys.empty()) throw KeyScriptExhausted();
+  uint8_t b = keys.front();
+  keys.pop_front();
+  return b;
+}
+
+bool MemoryPlatform::wait_for_key(int timeout_ms) {
+  if (!keys.empty()) return true;
+  int whole = timeout_ms / 1000;
+  advance_seconds(whole > 0 ? whole : 1);
+  return false;
+}
+
+void MemoryPlatform::run_command(const std::string& command_line) {
+  commands.push_back(command_line);
+  for (size_t r = 0; r < command_output.size() && static_cast<int>(r) < rows; ++r)
+    put_attr_text(0, static_cast<int>(r), command_output[r].data(), command_output[r].size(), 0x07);
+}
+
+void MemoryPlatform::type(const std::string& bytes) {
+  for (char c : bytes) keys.push_back(static_cast<uint8_t>(c));
+}
+
+void MemoryPlatform::advance_seconds(int seconds) {
+  static const int days_in_month[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int s = clock.second + seconds;
+  clock.second = s % 60;
+  int m = clock.minute + s / 60;
+  clock.minute = m % 60;
+  int h = clock.hour + m / 60;
+  clock.hour = h % 24;
+  for (int d = h / 24; d > 0; --d) {
+    if (++clock.day > days_in_month[(clock.month + 11) % 12]) {
+      clock.day = 1;
+      clock.month = clock.month % 12 + 1;
+    }
+  }
+}
+
+const Cell& MemoryPlatform::cell(int col, int row) const { return grid[static_cast<size_t>(row * cols + col)]; }
+
+std::string MemoryPlatform::row_text(int row) const {
+  std::string s;
+  for (int c = 0; c < cols; ++c) s.push_back(cell(c, row).byte);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string MemoryPlatform::screen_text() const {
+  std::string s;
+  for (int r = 0; r < rows; ++r) s += row_text(r) + (r + 1 < rows ? "\n" : "");
+  return s;
+}
+
+std::string MemoryPlatform::attr_row(int row, int from, int count) const {
+  std::string s;
+  char hex[4];
+  for (int c = from; c < from + count && c < cols; ++c) {
+    std::snprintf(hex, sizeof hex, "%02x", cell(c, row).attr);
+    s += hex;
+  }
+  return s;
+}
+
+}  // namespace platform

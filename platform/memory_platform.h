@@ -1,0 +1,62 @@
+// The platform in memory: a grid of cells, a script of key bytes, a clock
+// that the test sets, and records of alarms and commands.
+#pragma once
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+struct Cell {
+  char byte = ' ';
+  uint8_t attr = 0x07;
+};
+
+struct AlarmRequest {
+  uint8_t hour_bcd, minute_bcd, second_bcd;
+};
+
+// Thrown when the code under test reads a key that the script does not hold.
+struct KeyScriptExhausted : std::runtime_error {
+  KeyScriptExhausted() : std::runtime_error("read_key_byte: the key script is exhausted") {}
+};
+
+class MemoryPlatform : public Platform {
+ public:
+  MemoryPlatform(int cols = 80, int rows = 25);
+
+  void get_screen_size(int16_t& cols, int16_t& rows) override;
+  void set_cursor(int col, int row) override;
+  void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) override;
+  bool key_waiting() override;
+  uint8_t read_key_byte() override;
+  bool wait_for_key(int timeout_ms) override;
+  LocalTime local_time() override { return clock; }
+  void set_wake_alarm(uint8_t h, uint8_t m, uint8_t s) override { alarms.push_back({h, m, s}); }
+  void run_command(const std::string& command_line) override;
+  ConsoleOut& console() override { return out; }
+
+  // Test side.
+  void type(const std::string& bytes);             // appends to the key script
+  void advance_seconds(int seconds);               // moves the clock on
+  const Cell& cell(int col, int row) const;
+  std::string row_text(int row) const;             // the row's bytes, trailing blanks dropped
+  std::string screen_text() const;                 // every row, joined by "\n"
+  std::string attr_row(int row, int from, int count) const;  // attributes as hex pairs
+
+  int cols, rows;
+  std::vector<Cell> grid;
+  int cursor_col = 0, cursor_row = 0;
+  std::deque<uint8_t> keys;
+  LocalTime clock;
+  std::vector<AlarmRequest> alarms;
+  std::vector<std::string> commands;
+  // What a command paints when it runs (the background of a wallpaper command).
+  std::vector<std::string> command_output;
+  StringConsole out;
+};
+
+}  // namespace platform

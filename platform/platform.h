@@ -1,0 +1,47 @@
+// Every service the launcher needs from the machine, behind one interface:
+// the real terminal implements it, and so does an in-memory twin for tests.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/console_out.h"
+#include "platform/local_time.h"
+
+namespace platform {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The display's size in character cells.
+  virtual void get_screen_size(int16_t& cols, int16_t& rows) = 0;
+  // Where the text cursor stands; writes never move it.
+  virtual void set_cursor(int col, int row) = 0;
+  // length bytes of Shift-JIS text into consecutive cells from (col, row),
+  // every cell with attr. 07, 08, 0A and 0D act on the write position and are
+  // never stored; a write is clipped at the right and bottom edges.
+  virtual void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) = 0;
+  // The end of a batch of output (one key handled, one clock second).
+  virtual void flush_screen() {}
+
+  // A key byte can be read now; neither waits nor consumes it.
+  virtual bool key_waiting() = 0;
+  // The next key byte; waits for one. Keys without a character code arrive as
+  // 00 and the scan code.
+  virtual uint8_t read_key_byte() = 0;
+  // Waits until a key byte is waiting or timeout_ms have passed.
+  virtual bool wait_for_key(int timeout_ms) = 0;
+
+  virtual LocalTime local_time() = 0;
+  // The real-time clock's alarm, as packed BCD hour, minute and second.
+  // The answer is not looked at.
+  virtual void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) = 0;
+  // Runs a command line through the command interpreter and waits for it.
+  virtual void run_command(const std::string& command_line) = 0;
+
+  // Where messages go.
+  virtual ConsoleOut& console() = 0;
+};
+
+}  // namespace platform
