@@ -50,3 +50,22 @@ std::string read_file_bytes(const std::string& path) {
   s << f.rdbuf();
   return s.str();
 }
+
+std::string utf8(std::string_view cp932) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  std::string out(cp932.size() * 3 + 4, '\0');
+  char* in = const_cast<char*>(cp932.data());
+  size_t in_left = cp932.size();
+  char* o = out.data();
+  size_t o_left = out.size();
+  while (in_left > 0) {
+    if (iconv(cd, &in, &in_left, &o, &o_left) != static_cast<size_t>(-1)) break;
+    *o++ = '?';  // a cut or broken character
+    --o_left;
+    ++in;
+    --in_left;
+  }
+  iconv_close(cd);
+  out.resize(out.size() - o_left);
+  return out;
+}

@@ -10,3 +10,5 @@ std::string crlf_lines(std::initializer_list<std::string_view> utf8_lines);
 std::string write_temp_file(const std::string& name, std::string_view bytes);
 std::string read_file_bytes(const std::string& path);
 std::string temp_dir();
+// CP932 bytes shown as UTF-8, for readable failures.
+std::string utf8(std::string_view cp932);

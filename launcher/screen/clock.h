@@ -1,0 +1,11 @@
+// The clock on row 0, and the test whether the next start time has come.
+#pragma once
+#include "launcher/core/context.h"
+
+namespace karvel {
+
+// Redraws the clock (with currenttimedisp=); 1 when the next start time has
+// come, never within the minute in which the run started.
+int clock_tick(Launcher& k);
+
+}  // namespace karvel

@@ -1,0 +1,63 @@
+#include "launcher/screen/info_box.h"
+
+#include <cstdio>
+
+#include "launcher/core/texts.h"
+#include "launcher/screen/screen.h"
+#include "launcher/screen/sjis.h"
+#include "platform/text_reader.h"
+
+namespace karvel {
+
+namespace {
+
+constexpr size_t kInfoLineBuffer = 254;  // a file line is read in pieces of 253 bytes
+
+// The box stands at the right edge when there is more room there than left
+// of the top menu's window.
+bool box_at_right(const Launcher& k) {
+  const MenuWindow& w = k.screen.window;
+  return k.screen.screen_cols - (w.left + w.width) > w.left;
+}
+
+}  // namespace
+
+void load_info_text(Launcher& k, const std::string& path) {
+  if (path.empty()) return;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return;
+  const MenuWindow& w = k.screen.window;
+  const int rows = k.screen.screen_rows;
+  int width = box_at_right(k) ? k.screen.screen_cols - (w.left + w.width) + 2 : w.left + 2;
+  int limit = box_at_right(k) ? rows - 4 : rows - 3;
+  width -= width % 2;
+  std::vector<std::string> lines;
+  platform::TextReader reader(file);
+  platform::TextLine piece;
+  // With 4 columns or less not even the left border fits: no box at all.
+  while (width > 4 && static_cast<int>(lines.size()) < limit && reader.next_line(kInfoLineBuffer, piece)) {
+    std::string line = texts::kVertical + std::string(piece.text());
+    lines.push_back(std::string(sjis_cut(line, static_cast<size_t>(width - 4))));
+  }
+  std::fclose(file);
+  size_t longest = 0;
+  for (const auto& l : lines) longest = l.size() > longest ? l.size() : longest;
+  k.screen.info_width = static_cast<int16_t>(longest + longest % 2);
+  for (auto& l : lines) l = l + std::string(static_cast<size_t>(k.screen.info_width) - l.size(), ' ') + texts::kVertical;
+  k.screen.info_lines = std::move(lines);
+}
+
+void draw_info_box(Launcher& k) {
+  ScreenState& s = k.screen;
+  if (s.info_lines.empty()) return;
+  if (s.info_box_col < 0) s.info_box_col = static_cast<int16_t>(box_at_right(k) ? s.screen_cols - s.info_width - 2 : 0);
+  std::string bar;
+  for (int i = 0; i < s.info_width / 2 - 1; ++i) bar += texts::kHorizontal;
+  const int16_t attr = k.settings.attr_infotxt;
+  put_attr_text(k, s.info_box_col, 1, texts::kTopLeft + bar + texts::kTopRight, attr);
+  int row = 2;
+  for (const auto& line : s.info_lines) put_attr_text(k, s.info_box_col, row++, line, attr);
+  put_attr_text(k, s.info_box_col, row, texts::kBottomLeft + bar + texts::kBottomRight, attr);
+}
+
+}  // namespace karvel

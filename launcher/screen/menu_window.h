@@ -1,0 +1,19 @@
+// Menu windows: frames, captions, the marker column, shadows, the selection bar.
+#pragma once
+#include <cstdint>
+
+#include "launcher/core/context.h"
+
+namespace karvel {
+
+// Sets opens_right and opens_down from locate= and the screen size.
+void compute_opening_directions(Launcher& k);
+// Draws the window of menu requested at (x, y). False after the
+// too-many-lines failure (message shown, one key read, k.fatal set): the
+// caller ends the run with exit code 255.
+bool draw_menu_window(Launcher& k, int menu, int x, int y);
+void draw_window_shadow(Launcher& k, int left, int top, int width, int height);
+// Rewrites the caption field of line of the current window with attr.
+void draw_item_bar(Launcher& k, int line, int16_t attr);
+
+}  // namespace karvel

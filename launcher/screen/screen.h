@@ -1,0 +1,18 @@
+// The text screen as the launcher sees it: cells of a byte and an attribute
+// at absolute positions, never cleared, scrolled or read back.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "launcher/core/context.h"
+
+namespace karvel {
+
+void get_screen_size(Launcher& k, int16_t& cols, int16_t& rows);
+void set_cursor(Launcher& k, int col, int row);
+// The bytes into consecutive cells with one attribute; the cursor stays.
+void put_attr_text(Launcher& k, int col, int row, std::string_view text, int16_t attr);
+// put_attr_text with attr_normal=.
+void put_text(Launcher& k, int col, int row, std::string_view text);
+
+}  // namespace karvel
