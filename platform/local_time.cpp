@@ -5,7 +5,9 @@
 namespace platform {
 
 LocalTime read_local_time() {
-  std::time_t t = std::time(nullptr);
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::time_t t = ts.tv_sec;
   std::tm tm{};
   localtime_r(&t, &tm);
   LocalTime lt;
@@ -15,6 +17,7 @@ LocalTime read_local_time() {
   lt.hour = tm.tm_hour;
   lt.minute = tm.tm_min;
   lt.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;
+  lt.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
   return lt;
 }
 

@@ -10,6 +10,7 @@ struct LocalTime {
   int hour = 0;    // 0-23
   int minute = 0;  // 0-59
   int second = 0;  // 0-59
+  int millisecond = 0;  // 0-999, for waiting until the next second
 };
 
 // The machine's local time now.

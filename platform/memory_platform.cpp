@@ -46,9 +46,15 @@ uint8_t MemoryPlatform::read_key_byte() {
 }
 
 bool MemoryPlatform::wait_for_key(int timeout_ms) {
+  while (!later_keys.empty()) {
+    keys.push_back(later_keys.front());
+    later_keys.pop_front();
+  }
   if (!keys.empty()) return true;
   int whole = timeout_ms / 1000;
   advance_seconds(whole > 0 ? whole : 1);
+  idle_seconds += whole > 0 ? whole : 1;
+  if (idle_seconds > idle_limit_seconds) throw IdleTooLong();
   return false;
 }
 
@@ -60,6 +66,10 @@ void MemoryPlatform::run_command(const std::string& command_line) {
 
 void MemoryPlatform::type(const std::string& bytes) {
   for (char c : bytes) keys.push_back(static_cast<uint8_t>(c));
+}
+
+void MemoryPlatform::type_later(const std::string& bytes) {
+  for (char c : bytes) later_keys.push_back(static_cast<uint8_t>(c));
 }
 
 void MemoryPlatform::advance_seconds(int seconds) {

@@ -23,6 +23,9 @@ struct AlarmRequest {
 struct KeyScriptExhausted : std::runtime_error {
   KeyScriptExhausted() : std::runtime_error("read_key_byte: the key script is exhausted") {}
 };
+struct IdleTooLong : std::runtime_error {
+  IdleTooLong() : std::runtime_error("wait_for_key: idle past the test's limit") {}
+};
 
 class MemoryPlatform : public Platform {
  public:
@@ -40,7 +43,8 @@ class MemoryPlatform : public Platform {
   ConsoleOut& console() override { return out; }
 
   // Test side.
-  void type(const std::string& bytes);             // appends to the key script
+  void type(const std::string& bytes);             // keys already typed: waiting at once
+  void type_later(const std::string& bytes);       // keys that arrive at the first idle wait
   void advance_seconds(int seconds);               // moves the clock on
   const Cell& cell(int col, int row) const;
   std::string row_text(int row) const;             // the row's bytes, trailing blanks dropped
@@ -51,6 +55,9 @@ class MemoryPlatform : public Platform {
   std::vector<Cell> grid;
   int cursor_col = 0, cursor_row = 0;
   std::deque<uint8_t> keys;
+  std::deque<uint8_t> later_keys;
+  int idle_seconds = 0;                 // how long the code under test has waited
+  int idle_limit_seconds = 3 * 86400;   // a launcher idle past this fails the test
   LocalTime clock;
   std::vector<AlarmRequest> alarms;
   std::vector<std::string> commands;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/platform.h"
 
 namespace karvel {
@@ -98,6 +99,9 @@ struct ScreenState {
 // Everything one run of the launcher owns.
 struct Launcher {
   explicit Launcher(platform::Platform& p) : platform(p) {}
+  ~Launcher() { std::free(store.store_text); }
+  Launcher(const Launcher&) = delete;
+  Launcher& operator=(const Launcher&) = delete;
   platform::Platform& platform;
   ItemTable table;
   Settings settings;
@@ -107,6 +111,8 @@ struct Launcher {
   int16_t start_minute = 0;  // minute of the day at which this run started
   int16_t start_day = 0;     // day of the month at which this run started
   bool fatal = false;        // the run must end with exit code 255 (too many lines)
+  // How the write-back writes; a test injects failures here.
+  platform::WriteFunction state_file_write = nullptr;
 };
 
 }  // namespace karvel

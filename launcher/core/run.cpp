@@ -3,8 +3,15 @@
 #include <string>
 
 #include "launcher/core/key_compare.h"
+#include "launcher/core/key_loop.h"
 #include "launcher/core/menu_file.h"
 #include "launcher/core/texts.h"
+#include "launcher/screen/info_box.h"
+#include "launcher/screen/menu_window.h"
+#include "launcher/screen/screen.h"
+#include "launcher/screen/wallpaper.h"
+#include "launcher/timers/alarm.h"
+#include "launcher/timers/write_back.h"
 
 namespace karvel {
 
@@ -27,6 +34,39 @@ void show_usage(platform::ConsoleOut& out) {
 void report_file_error(platform::ConsoleOut& out, const char* path) {
   out.raw(path);
   out.text(texts::kFileError);
+}
+
+// Steps 5 to 14: everything from the first drawing to the decision.
+int show_menu_and_decide(Launcher& k, const char* state_path) {
+  // 5. Display preparation, from the final settings of both files.
+  compute_opening_directions(k);
+  prepare_wallpaper(k);
+  // 6. Start time.
+  platform::LocalTime now = k.platform.local_time();
+  k.start_minute = static_cast<int16_t>(now.hour * 60 + now.minute);
+  k.start_day = static_cast<int16_t>(now.day);
+  // 7. Wake-up alarm, before anything is drawn.
+  if (k.schedule.next_start_hour != -1) set_wakeup_alarm(k, k.schedule.next_start_hour, k.schedule.next_start_minute);
+  // 8. Background.
+  if (!k.settings.wallpaper.empty()) {
+    run_wallpaper_command(k);
+  } else if (k.screen.no_wallpaper == 0) {
+    paint_wallpaper(k);
+  }
+  // 9. The cursor stays here for the rest of the run.
+  set_cursor(k, 0, k.screen.screen_rows - 2);
+  // 10. Top menu.
+  if (!draw_menu_window(k, k.screen.current_menu, k.settings.locate_col, k.settings.locate_row)) return kRunFailed;
+  // 11. Info box.
+  if (!k.settings.info.empty()) load_info_text(k, k.settings.info);
+  draw_info_box(k);
+  k.platform.flush_screen();
+  // 12. Write-back, once, before the first key.
+  if (state_path) write_back_state_file(k, state_path);
+  // 13. Keys typed before the menu appeared have no effect.
+  while (k.platform.key_waiting()) k.platform.read_key_byte();
+  // 14. Key loop.
+  return run_key_loop(k);
 }
 
 }  // namespace
@@ -56,7 +96,7 @@ int run_karvel(int argc, const char* const* argv, platform::Platform& platform) 
     return kFailure;
   }
   out.flush();
-  return 0;
+  return show_menu_and_decide(k, argc >= 3 ? argv[2] : nullptr);
 }
 
 }  // namespace karvel

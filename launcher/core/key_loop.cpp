@@ -1,0 +1,204 @@
+#include "launcher/core/key_loop.h"
+
+#include <vector>
+
+#include "launcher/core/exit_prompt.h"
+#include "launcher/screen/clock.h"
+#include "launcher/screen/info_box.h"
+#include "launcher/screen/menu_window.h"
+#include "launcher/screen/wallpaper.h"
+
+namespace karvel {
+
+namespace {
+
+const MenuItem& item(const Launcher& k, int index) { return k.table.items[static_cast<size_t>(index)]; }
+
+bool is_extended(uint16_t key) { return key >= 0xff00; }
+
+int line_count(const Launcher& k) { return k.screen.window.line_count; }
+
+void restore_bar(Launcher& k) {
+  if (k.screen.cursor_line >= 0) draw_item_bar(k, k.screen.cursor_line, k.settings.attr_normal);
+}
+
+bool is_separator_line(const Launcher& k, int line) { return item(k, item_at_line(k, line)).id == 0; }
+
+// Up and Down: one step, one more over a separator; both wrap, so the
+// cursor never leaves the window's lines.
+int move_cursor(Launcher& k, int step) {
+  restore_bar(k);
+  const int n = line_count(k);
+  if (n == 0) {
+    k.screen.cursor_line = -1;
+    return kNoDecision;
+  }
+  auto next = [&](int line) {
+    if (step < 0) return line <= 0 ? n - 1 : line - 1;
+    return line >= n - 1 ? 0 : line + 1;
+  };
+  int line = next(k.screen.cursor_line);
+  if (is_separator_line(k, line)) line = next(line);
+  k.screen.cursor_line = static_cast<int16_t>(line);
+  draw_item_bar(k, line, k.settings.attr_cursor);
+  return kNoDecision;
+}
+
+int open_submenu(Launcher& k, int index) {
+  const MenuItem& it = item(k, index);
+  k.screen.current_menu = static_cast<int16_t>(-it.id);
+  draw_menu_window(k, k.screen.current_menu, it.pos_x, it.pos_y);
+  return kNoDecision;
+}
+
+// Hotkeys, accelerators and Enter all end here.
+int choose_item(Launcher& k, int index) {
+  if (item(k, index).id < 0) return open_submenu(k, index);
+  return item_result(k, index);
+}
+
+int choose_highlighted(Launcher& k) {
+  if (k.screen.cursor_line < 0) return kNoDecision;
+  draw_item_bar(k, k.screen.cursor_line, k.settings.attr_normal);
+  return choose_item(k, item_at_line(k, k.screen.cursor_line));
+}
+
+int close_submenu(Launcher& k, uint16_t key) {
+  restore_bar(k);
+  MenuLine back{0, -1};
+  if (!k.settings.escape2top || key == kLeft) {
+    const MenuWindow& w = k.screen.window;
+    repaint_wallpaper_rect(k, w.left, w.top, w.height, w.width);
+    back = parent_menu(k, k.screen.current_menu);
+  } else {
+    paint_wallpaper(k);
+  }
+  k.screen.current_menu = static_cast<int16_t>(back.menu);
+  draw_info_box(k);
+  redraw_open_menus(k, k.screen.current_menu);
+  if (k.fatal) return kRunFailed;
+  k.screen.cursor_line = static_cast<int16_t>(back.line);
+  if (back.line >= 0) draw_item_bar(k, back.line, k.settings.attr_cursor);
+  return kNoDecision;
+}
+
+// The first item that the key picks: an accelerator in any menu, a hotkey
+// in the current one.
+int find_item(const Launcher& k, uint16_t key) {
+  for (int i = 0; i < k.table.item_count; ++i) {
+    const MenuItem& it = item(k, i);
+    bool match = is_extended(key) ? static_cast<uint16_t>(it.accel_key) == key
+                                  : it.menu_no == k.screen.current_menu && it.hotkey == key;
+    if (match) return i;
+  }
+  return -1;
+}
+
+int pick_by_key(Launcher& k, uint16_t key) {
+  int index = find_item(k, key);
+  if (index < 0) return kNoDecision;
+  restore_bar(k);
+  return choose_item(k, index);
+}
+
+// Reads one key code: a byte, or 00 and the scan code.
+uint16_t read_key_code(Launcher& k) {
+  uint8_t b = k.platform.read_key_byte();
+  if (b != 0) return b;
+  return static_cast<uint16_t>(0xff00 + k.platform.read_key_byte());
+}
+
+// Until the clock's next second, so that it changes every second.
+int ms_to_next_second(Launcher& k) { return 1000 - k.platform.local_time().millisecond; }
+
+}  // namespace
+
+int run_key_loop(Launcher& k) {
+  int result = kNoDecision;
+  while (result == kNoDecision) {
+    if (k.platform.key_waiting()) {
+      uint16_t key = read_key_code(k);
+      result = handle_key(k, key);
+      if (result == 0 && !is_extended(key) && k.settings.exitprompt && !k.fatal) result = exit_prompt(k);
+    } else if (clock_tick(k)) {
+      result = k.schedule.next_start_item;
+    } else {
+      k.platform.flush_screen();
+      k.platform.wait_for_key(ms_to_next_second(k));
+    }
+    if (k.fatal) return kRunFailed;
+    k.platform.flush_screen();
+  }
+  return result;
+}
+
+int handle_key(Launcher& k, uint16_t key) {
+  if (key >= 'a' && key <= 'z') key = static_cast<uint16_t>(key - 32);
+  if (!k.screen.opens_right && (key == kLeft || key == kRight)) key = key == kLeft ? kRight : kLeft;
+  const bool in_top_menu = k.screen.current_menu == 0;
+  switch (key) {
+    case kEscape: return in_top_menu ? 0 : close_submenu(k, key);
+    case kLeft: return in_top_menu ? kNoDecision : close_submenu(k, key);
+    case kEnter: return choose_highlighted(k);
+    case kRight: return item(k, item_at_line(k, k.screen.cursor_line)).id > 0 ? kNoDecision : choose_highlighted(k);
+    case kDown: return move_cursor(k, +1);
+    case kUp: return move_cursor(k, -1);
+    case 0: return kNoDecision;
+    case kCtrlC: return 0;
+    default: return pick_by_key(k, key);
+  }
+}
+
+int item_at_line(const Launcher& k, int line) {
+  int n = 0;
+  for (int i = 0; i < k.table.item_count; ++i) {
+    if (item(k, i).menu_no != k.screen.current_menu) continue;
+    if (n++ == line) return i;
+  }
+  return k.table.item_count;
+}
+
+int line_in_menu(const Launcher& k, int menu, int index) {
+  if (index < 0 || index >= k.table.item_count || item(k, index).menu_no != menu) return 0;
+  int n = 0;
+  for (int i = 0; i < index; ++i) n += item(k, i).menu_no == menu ? 1 : 0;
+  return n;
+}
+
+MenuLine parent_menu(const Launcher& k, int menu) {
+  for (int i = 0; i < k.table.item_count; ++i)
+    if (item(k, i).id == -menu) return {item(k, i).menu_no, line_in_menu(k, item(k, i).menu_no, i)};
+  return {0, -1};
+}
+
+Origin submenu_origin(const Launcher& k, int menu) {
+  if (menu == 0) return {k.settings.locate_col, k.settings.locate_row};
+  for (int i = k.table.item_count - 1; i >= 0; --i)
+    if (item(k, i).id == -menu) return {item(k, i).pos_x, item(k, i).pos_y};
+  return {0, 0};
+}
+
+void redraw_open_menus(Launcher& k, int menu) {
+  // The chain from menu up to the top menu; it stops at the first menu met
+  // twice (submenus that open each other) and always ends with the top menu.
+  std::vector<int> chain{menu};
+  while (chain.back() != 0 && chain.size() <= static_cast<size_t>(kMaxItems)) {
+    int parent = parent_menu(k, chain.back()).menu;
+    bool seen = false;
+    for (int m : chain) seen = seen || m == parent;
+    if (seen) break;
+    chain.push_back(parent);
+  }
+  if (chain.back() != 0) chain.push_back(0);
+  for (auto m = chain.rbegin(); m != chain.rend(); ++m) {
+    Origin o = submenu_origin(k, *m);
+    if (!draw_menu_window(k, *m, o.x, o.y)) return;
+  }
+}
+
+int item_result(const Launcher& k, int index) {
+  const MenuItem& it = item(k, index);
+  return it.id + (it.check_mode == 2 ? 1 : 0);
+}
+
+}  // namespace karvel

@@ -1,0 +1,42 @@
+// The key loop: moves the selection bar, opens and closes submenus, decides.
+#pragma once
+#include <cstdint>
+
+#include "launcher/core/context.h"
+
+namespace karvel {
+
+// Key codes: a byte, or FF00 plus the scan code of a key without a character.
+inline constexpr uint16_t kEscape = 0x1b;
+inline constexpr uint16_t kEnter = 0x0d;
+inline constexpr uint16_t kCtrlC = 0x03;
+inline constexpr uint16_t kUp = 0xff48;
+inline constexpr uint16_t kDown = 0xff50;
+inline constexpr uint16_t kLeft = 0xff4b;
+inline constexpr uint16_t kRight = 0xff4d;
+
+// No decision yet; the loop goes on.
+inline constexpr int kNoDecision = 999;
+// The result when the run must end with exit code 255.
+inline constexpr int kRunFailed = 255;
+
+struct MenuLine {
+  int menu;
+  int line;  // -1 for none
+};
+
+struct Origin {
+  int x, y;
+};
+
+// Runs until a decision: 0 quit, an item's number, or next_start_item.
+int run_key_loop(Launcher& k);
+int handle_key(Launcher& k, uint16_t key);
+int item_at_line(const Launcher& k, int line);
+int line_in_menu(const Launcher& k, int menu, int index);
+MenuLine parent_menu(const Launcher& k, int menu);
+Origin submenu_origin(const Launcher& k, int menu);
+void redraw_open_menus(Launcher& k, int menu);
+int item_result(const Launcher& k, int index);
+
+}  // namespace karvel

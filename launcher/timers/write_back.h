@@ -1,0 +1,16 @@
+// The write-back of the timer state file, once per run, when a "change" line asks.
+#pragma once
+#include <string>
+
+#include "launcher/core/context.h"
+
+namespace karvel {
+
+// 1 when the file was written or nothing had to be done, 0 when it could not
+// be written (the file then stays as it was).
+int write_back_state_file(Launcher& k, const std::string& path);
+
+// The file's new content from the store: exposed for tests.
+std::string state_file_content(OverrideStore& store);
+
+}  // namespace karvel

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "launcher/core/menu_file.h"
+#include "launcher/core/run.h"
+#include "launcher/timers/write_back.h"
+#include "platform/memory_platform.h"
+#include "tests/sjis_helper.h"
+
+namespace {
+
+// Key bytes as the console delivers them.
+const std::string kDown("\0P", 2), kUp("\0H", 2), kLeft("\0K", 2), kRight("\0M", 2);
+const std::string kF2("\0<", 2), kF5("\0?", 2), kF9("\0C", 2), kF11("\0\x85", 2);
+const std::string kEsc = "\x1b", kEnter = "\r", kCtrlC = "\x03";
+
+std::string menu_file(std::initializer_list<std::string_view> settings) {
+  std::string s = ":KARVEL_INI\r\n";
+  for (auto l : settings) s += std::string(l) + "\r\n";
+  return s + crlf_lines({"{ 0}", "[&File]", "SUB=1", "[&Edit]", "ID=5", "ACCEL=F2", "[Chec&k]", "ID=7",
+                         "CHECK=on+1", "[---]", "[E&xit]", "ID=300", "[&Zero]", "ACCEL=F9", "{ 1}", "[&Copy]", "ID=3", "[&More]", "SUB=2",
+                         "{ 2}", "[&Deep]", "ID=42", "ACCEL=F5", "[&Twelve]", "ID=12", "ACCEL=F11", ":END_KARVEL_INI"});
+}
+
+struct Session {
+  platform::MemoryPlatform p{80, 25};
+  int code = -1;
+  Session() {
+    p.clock.month = 3;
+    p.clock.day = 9;
+    p.clock.hour = 10;
+  }
+  // Runs karvel on the menu; keys arrive once the menu is shown.
+  Session& run(const std::string& menu, const std::string& keys, const std::string& state_path = "") {
+    std::string path = write_temp_file("menu.bat", menu);
+    p.type_later(keys);
+    std::vector<const char*> argv{"karvel", path.c_str()};
+    if (!state_path.empty()) argv.push_back(state_path.c_str());
+    code = karvel::run_karvel(static_cast<int>(argv.size()), argv.data(), p);
+    return *this;
+  }
+};
+
+int exit_code(std::initializer_list<std::string_view> settings, const std::string& keys) {
+  Session s;
+  return s.run(menu_file(settings), keys).code;
+}
+
+}  // namespace
+
+TEST(WholeRun, ChoosingAnItem) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    int code;
+  } cases[] = {
+      {"Down, Down, Enter", kDown + kDown + kEnter, 5},
+      {"hotkey in lower case", "e", 5},
+      {"hotkey in upper case", "E", 5},
+      {"accelerator F2", kF2, 5},
+      {"check mode 2 adds one", "k", 8},
+      {"an item numbered 300", "x", 300},
+      {"hotkeys through a submenu", "fc", 3},
+      {"two levels deep", "fmd", 42},
+      {"an accelerator deep in a submenu", kF5, 42},
+      {"F11 reaches its item", kF11, 12},
+      {"Right opens the highlighted submenu", kDown + kRight + kDown + kEnter, 3},
+      {"Left closes it and the opener is highlighted again", kDown + kRight + kLeft + kDown + kEnter, 5},
+      {"Right on an item with a number does nothing", kDown + kDown + kRight + kEnter, 5},
+      {"Enter with nothing highlighted does nothing", kEnter + kRight + "x", 300},
+      {"Down passes over one separator", kDown + kDown + kDown + kDown + kEnter, 300},
+      {"Up from nothing highlights the last line", kUp + kEnter, 300},
+      {"Up passes over the separator", kUp + kUp + kEnter, 8},
+      {"Down wraps from the last line to the first", kUp + kDown + kDown + kEnter, 5},
+      {"a hotkey of another menu does nothing", "cx", 300},
+      {"Escape in the top menu quits", kEsc, 0},
+      {"Ctrl-C in a submenu quits", "f" + kCtrlC, 0},
+      {"Escape closes one level", "fm" + kEsc + "c", 3},
+      {"Left in the top menu does nothing", kLeft + "x", 300},
+  };
+  for (const auto& c : cases) EXPECT_EQ(exit_code({}, c.keys), c.code) << c.what;
+  EXPECT_EQ(300 & 0xff, 44) << "what the caller sees of item 300";
+}
+
+TEST(WholeRun, EscapeToTopAndExchangedArrows) {
+  EXPECT_EQ(exit_code({"escape2top=on"}, "fm" + kEsc + "cx"), 300) << "Escape goes back to the top menu";
+  EXPECT_EQ(exit_code({"escape2top=on"}, "fm" + kLeft + "c"), 3) << "Left closes one level only";
+  EXPECT_EQ(exit_code({"locate=60,5"}, kDown + kLeft + kDown + kEnter), 3) << "Left opens in the right half";
+  EXPECT_EQ(exit_code({"locate=60,5"}, kDown + kLeft + kRight + kDown + kEnter), 5) << "Right closes";
+  EXPECT_EQ(exit_code({"locate=60,5"}, kRight + "x"), 300) << "Right does nothing in the top menu";
+}
+
+TEST(WholeRun, ClosingRedrawsTheOpenMenusAndHighlightsTheOpener) {
+  Session off;
+  off.run(menu_file({}), "fm" + kEsc + kCtrlC);
+  // Menu 1 stands at column 10 (File's pos_x), More is its line 1 on row 4.
+  EXPECT_EQ(utf8(off.p.row_text(4).substr(10, 10)), "│More》│");
+  EXPECT_EQ(off.p.attr_row(4, 12, 4), "70707070");
+  EXPECT_EQ(utf8(off.p.row_text(5).substr(10, 10)), "└───┘");
+  EXPECT_EQ(off.p.row_text(6).substr(12), "") << "menu 2 is gone";
+
+  Session top;
+  top.run(menu_file({"escape2top=on"}), "fm" + kEsc + kCtrlC);
+  EXPECT_EQ(utf8(top.p.row_text(2).substr(0, 14)), "│File  》│");
+  EXPECT_EQ(top.p.row_text(3).substr(12), "") << "only the top menu is drawn again";
+  EXPECT_EQ(top.p.attr_row(2, 2, 6), "070707070707") << "nothing is highlighted";
+}
+
+TEST(WholeRun, ExitPrompt) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    int code;
+  } cases[] = {
+      {"y confirms", kEsc + "y", 0},
+      {"Y confirms", kCtrlC + "Y", 0},
+      {"n goes back to the top menu", kEsc + "nx", 300},
+      {"an arrow answers no and leaves nothing behind", kEsc + kUp + "x", 300},
+      {"from a submenu, no returns to the top menu", "f" + kCtrlC + "nx", 300},
+      {"an accelerator's 0 ends at once", kF9, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(exit_code({"exitprompt=on"}, c.keys), c.code) << c.what;
+
+  Session s;
+  s.run(menu_file({"exitprompt=on"}), kEsc + "y");
+  EXPECT_EQ(utf8(s.p.row_text(13).substr(29, 28)), "│終了しますか(Yes/No)？  │");
+  EXPECT_EQ(utf8(s.p.row_text(12).substr(29, 2)), "┌");
+}
+
+TEST(WholeRun, ExitPromptWhenSubmenusOpenLeftAndUp) {
+  Session s;
+  s.run(menu_file({"exitprompt=on", "locate=60,20"}), kEsc + "y");
+  EXPECT_EQ(utf8(s.p.row_text(10).substr(26, 28)), "┌────────────┐");
+  EXPECT_EQ(utf8(s.p.row_text(11).substr(26, 28)), "│  終了しますか(Yes/No)？│");
+}
+
+std::string timed_menu(const char* start_key) {
+  return crlf_lines({":KARVEL_INI", "wallpaper=\"-\"", "{ 0}", "[a]", "ID=4", start_key, "[b]", "ID=6",
+                     ":END_KARVEL_INI"});
+}
+
+TEST(WholeRun, AStartTimeThatComesWhileWaiting) {
+  Session s;  // 9 March, 10:00:00
+  s.run(timed_menu("AFTER=1"), "");
+  EXPECT_EQ(s.code, 4);
+  EXPECT_EQ(s.p.clock.hour * 60 + s.p.clock.minute, 10 * 60 + 1);
+  EXPECT_EQ(s.p.idle_seconds, 60) << "one wait a second, due in the first second of its minute";
+  ASSERT_EQ(s.p.alarms.size(), 1u);
+  EXPECT_EQ(s.p.alarms[0].hour_bcd, 0x10);
+  EXPECT_EQ(s.p.alarms[0].minute_bcd, 0x01);
+  EXPECT_EQ(s.p.alarms[0].second_bcd, 0x00);
+  EXPECT_EQ(s.p.row_text(0).substr(44, 18), "-Next Timer 10:01-");
+}
+
+TEST(WholeRun, AStartTimeInTheStartMinuteDoesNotFireThen) {
+  Session s;
+  s.p.clock.second = 30;
+  s.run(timed_menu("STARTTIME=10:00"), "");
+  EXPECT_EQ(s.code, 4);
+  EXPECT_EQ(s.p.clock.day, 10) << "it fires the next day";
+  EXPECT_EQ(s.p.clock.hour * 60 + s.p.clock.minute, 10 * 60);
+}
+
+TEST(WholeRun, NoStartTimeNoAlarm) {
+  Session s;
+  s.run(menu_file({}), "x");
+  EXPECT_TRUE(s.p.alarms.empty());
+  EXPECT_EQ(s.p.cursor_col * 100 + s.p.cursor_row, 23) << "cursor parked at column 0, row rows - 2";
+}
+
+TEST(WholeRun, KeysTypedBeforeTheMenuAppearsAreDropped) {
+  Session s;
+  s.p.type("x" + kF2);
+  s.run(menu_file({}), kEsc);
+  EXPECT_EQ(s.code, 0);
+}
+
+TEST(WholeRun, TooManyLinesInASubmenuEndsWith255) {
+  std::string menu = ":KARVEL_INI\r\n{ 0}\r\n[&Big]\r\nSUB=1\r\n{ 1}\r\n";
+  for (int i = 0; i < 30; ++i) menu += "[x]\r\nID=1\r\n";
+  menu += ":END_KARVEL_INI\r\n";
+  Session s;
+  s.run(menu, "bq");
+  EXPECT_EQ(s.code, 255);
+  EXPECT_EQ(s.p.out.bytes, sjis("行数が多すぎます。\n"));
+}
+
+// --- Write-back ---------------------------------------------------------
+
+namespace {
+
+std::string menu_with_item_3() {
+  return crlf_lines({":KARVEL_INI", "{ 0}", "[a]", "ID=3", "[b]", "ID=4", ":END_KARVEL_INI"});
+}
+
+std::string state_after(const std::string& state, const std::string& menu = menu_with_item_3()) {
+  std::string path = write_temp_file("state.txt", state);
+  Session s;
+  s.run(menu, kEsc, path);
+  return read_file_bytes(path);
+}
+
+}  // namespace
+
+TEST(WriteBack, RewritesTheFileOnceWithoutItsSupersededLines) {
+  struct Case {
+    const char* what;
+    std::initializer_list<std::string_view> lines;
+    std::string after;
+  } cases[] = {
+      {"each key line gets its own group", {"ID=3", "STARTTIME=10:00", "CHECK=on", "change"},
+       "ID=3\nSTARTTIME=10:00\nID=3\nCHECK=on\n"},
+      {"a superseded line takes its group with it", {"ID=3", "STARTTIME=10:00", "ID=3", "STARTTIME=11:30", "change"},
+       "ID=3\nSTARTTIME=11:30\n"},
+      {"lines after change count once and are dropped",
+       {"ID=3", "STARTTIME=10:00", "change", "ID=3", "STARTTIME=11:00"}, ""},
+      {"change as the first line", {"change", "ID=3", "CHECK=on"}, ""},
+      {"group lines are written as ID=%d", {"id=003", "check=ON", "change"}, "ID=3\ncheck=ON\n"},
+      {"settings stay in their places", {"shadow=on", "leftspace=on", "ID=3", "CHECK=on", "SHADOW=off", "change"},
+       "leftspace=on\nID=3\nCHECK=on\nSHADOW=off\n"},
+      {"ID= lines without keys, and keys of an unknown id, disappear",
+       {"ID=3", "ID=99", "CHECK=on", "ID=4", "ACCEL=F3", "change"}, "ID=4\nACCEL=F3\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(state_after(crlf_lines(c.lines)), c.after) << c.what;
+}
+
+TEST(WriteBack, WithoutChangeTheFileStaysByteForByte) {
+  std::string state = crlf_lines({"ID=3", "STARTTIME=10:00", "ID=3", "STARTTIME=11:00", "shadow=on"});
+  EXPECT_EQ(state_after(state), state);
+  // A change line in the menu definition rewrites the state file in every run.
+  std::string menu = crlf_lines({":KARVEL_INI", "change", "{ 0}", "[a]", "ID=3", ":END_KARVEL_INI"});
+  EXPECT_EQ(state_after(state, menu), "ID=3\nSTARTTIME=11:00\nshadow=on\n");
+}
+
+TEST(WriteBack, AMissingStateFileIsNeverCreated) {
+  std::string path = temp_dir() + "absent.txt";
+  Session s;
+  s.run(crlf_lines({":KARVEL_INI", "change", "{ 0}", "[a]", "ID=3", ":END_KARVEL_INI"}), kEsc, path);
+  EXPECT_EQ(s.code, 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+namespace {
+
+long failing_write(int, const void*, size_t size) { return size > 4 ? 4 : -1; }
+
+// Reads both files into a fresh launcher and writes back with the writer.
+int write_back_with(const std::string& state_path, platform::WriteFunction writer) {
+  platform::MemoryPlatform p;
+  karvel::Launcher k(p);
+  karvel::read_menu_file(k, write_temp_file("m.bat", menu_with_item_3()), karvel::kMenuDefinition);
+  karvel::read_menu_file(k, state_path, karvel::kTimerState);
+  k.state_file_write = writer;
+  return karvel::write_back_state_file(k, state_path);
+}
+
+size_t files_in(const std::string& dir) {
+  size_t n = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir)) n += e.is_regular_file() ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+TEST(WriteBack, AFailedWriteLeavesTheOriginalIntact) {
+  std::string state = crlf_lines({"ID=3", "STARTTIME=10:00", "ID=3", "STARTTIME=11:00", "change"});
+  std::string dir = temp_dir();
+  std::string path = write_temp_file("state.txt", state);
+  write_temp_file("m.bat", menu_with_item_3());
+  size_t before = files_in(dir);
+  EXPECT_EQ(write_back_with(path, failing_write), 0);
+  EXPECT_EQ(read_file_bytes(path), state);
+  EXPECT_EQ(files_in(dir), before) << "the temporary file is removed";
+  EXPECT_EQ(write_back_with(path, nullptr), 1);
+  EXPECT_EQ(read_file_bytes(path), "ID=3\nSTARTTIME=11:00\n");
+}
+
+TEST(WriteBack, KeepsModeLinksAndTargets) {
+  std::string state = crlf_lines({"ID=3", "CHECK=on", "change"});
+  std::string dir = temp_dir();
+  std::string target = write_temp_file("real.txt", state);
+  ::chmod(target.c_str(), 0640);
+  std::string link = dir + "link.txt";
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(target, link);
+  EXPECT_EQ(write_back_with(link, nullptr), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(read_file_bytes(target), "ID=3\nCHECK=on\n");
+  struct stat st {};
+  ::stat(target.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  std::string hard = dir + "hard.txt";
+  std::filesystem::remove(hard);
+  write_temp_file("real.txt", state);
+  std::filesystem::create_hard_link(target, hard);
+  EXPECT_EQ(write_back_with(hard, nullptr), 1);
+  EXPECT_EQ(read_file_bytes(target), "ID=3\nCHECK=on\n") << "both names still share the file";
+}
