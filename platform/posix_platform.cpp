@@ -1,0 +1,322 @@
+#include "platform/posix_platform.h"
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// The signals that end the program: the handler only records the signal and
+// wakes the loop through a pipe; the loop restores the terminal and ends.
+volatile sig_atomic_t g_pending_signal = 0;
+int g_signal_pipe[2] = {-1, -1};
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+
+void on_signal(int sig) {
+  g_pending_signal = sig;
+  if (g_signal_pipe[1] >= 0) {
+    int saved = errno;
+    (void)!::write(g_signal_pipe[1], "s", 1);
+    errno = saved;
+  }
+}
+
+void install_signal_handlers() {
+  if (g_signal_pipe[0] < 0 && ::pipe(g_signal_pipe) == 0) {
+    for (int fd : g_signal_pipe) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    for (int fd : g_signal_pipe) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : kEndingSignals) sigaction(sig, &sa, nullptr);
+}
+
+long long now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int from_bcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0f); }
+
+}  // namespace
+
+// Messages: standard output as ever; while the screen is up and standard
+// output is that terminal, the screen is flushed first and line feeds get
+// their carriage return (the terminal's output processing is off).
+class PosixPlatform::Console : public ConsoleOut {
+ public:
+  explicit Console(PosixPlatform& p) : p_(p) {}
+  void text(std::string_view cp932) override { out_.text(prepare(cp932)); }
+  void raw(std::string_view bytes) override { out_.raw(prepare(bytes)); }
+  void flush() override { out_.flush(); }
+
+ private:
+  std::string prepare(std::string_view s) {
+    if (!p_.screen_started_ || !isatty(STDOUT_FILENO)) return std::string(s);
+    p_.flush_screen();
+    std::string t;
+    for (char c : s) {
+      if (c == '\n') t.push_back('\r');
+      t.push_back(c);
+    }
+    return t;
+  }
+  PosixPlatform& p_;
+  StdoutConsole out_;
+};
+
+PosixPlatform::PosixPlatform(std::string wake_alarm_path) : wake_alarm_path_(std::move(wake_alarm_path)) {
+  std::setlocale(LC_CTYPE, "");
+  const char* cs = nl_langinfo(CODESET);
+  charset_ = cs && *cs ? cs : "UTF-8";
+  console_ = std::make_unique<Console>(*this);
+}
+
+PosixPlatform::~PosixPlatform() {
+  restore();
+  if (tty_ >= 0) ::close(tty_);
+}
+
+ConsoleOut& PosixPlatform::console() { return *console_; }
+
+bool PosixPlatform::open_terminal() {
+  if (tty_ >= 0) return true;
+  tty_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  return tty_ >= 0;
+}
+
+void PosixPlatform::get_screen_size(int16_t& cols, int16_t& rows) {
+  cols = 80;
+  rows = 25;
+  struct winsize ws {};
+  if (open_terminal() && ::ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    cols = static_cast<int16_t>(ws.ws_col > 32767 ? 32767 : ws.ws_col);
+    rows = static_cast<int16_t>(ws.ws_row > 32767 ? 32767 : ws.ws_row);
+  }
+  cols_ = cols;
+  rows_ = rows;
+}
+
+void PosixPlatform::start_screen() {
+  if (screen_started_) return;
+  if (!open_terminal()) throw TerminalGone(0, "karvel: no terminal: /dev/tty cannot be opened");
+  install_signal_handlers();
+  screen_ = std::make_unique<TerminalScreen>(cols_, rows_, charset_.c_str());
+  decoder_ = std::make_unique<KeyDecoder>(charset_to_cp932(charset_.c_str()));
+  enter_modes();
+  screen_started_ = true;
+  probe_ambiguous_width();
+}
+
+void PosixPlatform::enter_modes() {
+  struct termios saved {};
+  if (::tcgetattr(tty_, &saved) == 0) {
+    struct termios raw = saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(tty_, TCSAFLUSH, &raw);
+    undo_.push_back([this, saved] { ::tcsetattr(tty_, TCSADRAIN, &saved); });
+  }
+  write_tty("\033[?7l");  // no automatic wrap: a write at the edge must not scroll
+  undo_.push_back([this] { write_tty("\033[0m\033[?7h\033[?25h"); });
+}
+
+void PosixPlatform::leave_modes() {
+  while (!undo_.empty()) {
+    auto undo = std::move(undo_.back());
+    undo_.pop_back();
+    undo();
+  }
+}
+
+void PosixPlatform::restore() {
+  if (!screen_started_) return;
+  flush_screen();
+  leave_modes();
+  screen_started_ = false;
+}
+
+// Whether this terminal draws box-drawing characters two cells wide: draw
+// one at the parked row and ask where the cursor went.
+void PosixPlatform::probe_ambiguous_width() {
+  std::string probe = "\033[" + std::to_string(rows_ - 1) + ";1H";
+  TerminalScreen utf(1, 1, charset_.c_str());
+  probe += utf.glyph_of(0x849f).bytes + "\033[6n";
+  write_tty(probe);
+  std::string reply;
+  long long deadline = now_ms() + 300;
+  while (now_ms() < deadline) {
+    struct pollfd fd {tty_, POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(deadline - now_ms())) <= 0) break;
+    char c;
+    if (::read(tty_, &c, 1) != 1) break;
+    reply.push_back(c);
+    size_t esc = reply.rfind("\033[");
+    if (c == 'R' && esc != std::string::npos) {
+      int row = 0, col = 0;
+      if (std::sscanf(reply.c_str() + esc, "\033[%d;%dR", &row, &col) == 2) {
+        screen_->set_ambiguous_wide(col >= 3);
+        reply.erase(esc);
+        break;
+      }
+    }
+  }
+  for (char c : reply) decoder_->feed(static_cast<uint8_t>(c), keys_);  // keys typed meanwhile
+  write_tty("\033[" + std::to_string(rows_ - 1) + ";1H  ");
+  screen_->forget();
+}
+
+void PosixPlatform::write_tty(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(tty_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone; reading will say so
+    done += static_cast<size_t>(n);
+  }
+}
+
+void PosixPlatform::set_cursor(int col, int row) {
+  start_screen();
+  screen_->set_cursor(col, row);
+}
+
+void PosixPlatform::put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) {
+  start_screen();
+  screen_->put(col, row, text, length, attr);
+}
+
+void PosixPlatform::flush_screen() {
+  if (!screen_started_) return;
+  std::string out = screen_->take_output();
+  if (!out.empty()) write_tty(out);
+}
+
+void PosixPlatform::check_signal() {
+  int sig = g_pending_signal;
+  if (sig != 0) throw TerminalGone(sig, "karvel: ended by a signal");
+}
+
+void PosixPlatform::pump(int timeout_ms) {
+  check_signal();
+  if (decoder_->waiting_for_sequence()) {
+    int wait = decoder_->ms_until_decision();
+    if (timeout_ms < 0 || timeout_ms > wait) timeout_ms = wait;
+  }
+  struct pollfd fds[2] = {{tty_, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
+  long long start = now_ms();
+  int ready = ::poll(fds, g_signal_pipe[0] >= 0 ? 2 : 1, timeout_ms);
+  int elapsed = static_cast<int>(now_ms() - start);
+  check_signal();
+  if (ready < 0) return;  // EINTR: the caller loops
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    uint8_t buf[256];
+    ssize_t n = ::read(tty_, buf, sizeof buf);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) throw TerminalGone(0, "karvel: the terminal went away");
+    for (ssize_t i = 0; i < n; ++i) decoder_->feed(buf[i], keys_);
+  } else {
+    decoder_->elapse(elapsed > 0 ? elapsed : (ready == 0 ? timeout_ms : 0), keys_);
+  }
+}
+
+bool PosixPlatform::key_waiting() {
+  start_screen();
+  if (keys_.empty()) pump(0);
+  return !keys_.empty();
+}
+
+uint8_t PosixPlatform::read_key_byte() {
+  start_screen();
+  flush_screen();
+  while (keys_.empty()) pump(-1);
+  uint8_t b = keys_.front();
+  keys_.pop_front();
+  return b;
+}
+
+bool PosixPlatform::wait_for_key(int timeout_ms) {
+  start_screen();
+  flush_screen();
+  long long deadline = now_ms() + timeout_ms;
+  while (keys_.empty()) {
+    long long left = deadline - now_ms();
+    if (left <= 0) break;
+    pump(static_cast<int>(left));
+  }
+  return !keys_.empty();
+}
+
+// The Linux RTC wake alarm: seconds since the epoch of the next time the
+// clock shows that hour and minute, strictly after now.
+void PosixPlatform::set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  tm.tm_hour = from_bcd(hour_bcd);
+  tm.tm_min = from_bcd(minute_bcd);
+  tm.tm_sec = from_bcd(second_bcd);
+  tm.tm_isdst = -1;
+  std::time_t when = std::mktime(&tm);
+  if (when <= now) {
+    tm.tm_mday += 1;
+    tm.tm_isdst = -1;
+    when = std::mktime(&tm);
+  }
+  int fd = ::open(wake_alarm_path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return;  // no RTC, or no permission: the run goes on
+  std::string value = std::to_string(static_cast<long long>(when)) + "\n";
+  (void)!::write(fd, value.data(), value.size());  // a pending alarm refuses: ignored
+  ::close(fd);
+}
+
+void PosixPlatform::run_command(const std::string& command_line) {
+  start_screen();
+  flush_screen();
+  leave_modes();
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    for (int sig : kEndingSignals) sigaction(sig, &dfl, nullptr);
+    ::dup2(tty_, 0);
+    ::dup2(tty_, 1);
+    ::dup2(tty_, 2);
+    ::execl("/bin/sh", "sh", "-c", command_line.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  if (pid > 0) {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  enter_modes();
+  screen_->forget();
+  check_signal();
+}
+
+}  // namespace platform

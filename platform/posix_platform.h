@@ -1,0 +1,70 @@
+// The real platform: the controlling terminal (/dev/tty) for screen and
+// keys, the local clock, the RTC wake alarm, /bin/sh for commands.
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/key_decoder.h"
+#include "platform/platform.h"
+#include "platform/terminal_screen.h"
+
+namespace platform {
+
+// The terminal went away, or a signal asks the program to end. Caught in
+// main, after the terminal has been restored.
+struct TerminalGone : std::runtime_error {
+  TerminalGone(int sig, const char* why) : std::runtime_error(why), signal(sig) {}
+  int signal;  // 0: end of input or a read error; otherwise the signal to end by
+};
+
+class PosixPlatform : public Platform {
+ public:
+  // wake_alarm_path: the RTC's wakealarm file.
+  explicit PosixPlatform(std::string wake_alarm_path);
+  ~PosixPlatform() override;
+
+  void get_screen_size(int16_t& cols, int16_t& rows) override;
+  void set_cursor(int col, int row) override;
+  void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) override;
+  void flush_screen() override;
+  bool key_waiting() override;
+  uint8_t read_key_byte() override;
+  bool wait_for_key(int timeout_ms) override;
+  LocalTime local_time() override { return read_local_time(); }
+  void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) override;
+  void run_command(const std::string& command_line) override;
+  ConsoleOut& console() override;
+
+  // Every way out: attributes reset, wrap on, cursor shown, modes restored.
+  void restore();
+
+ private:
+  class Console;
+  bool open_terminal();
+  void start_screen();  // the terminal from the first drawing on
+  void enter_modes();
+  void leave_modes();
+  void probe_ambiguous_width();
+  void write_tty(const std::string& bytes);
+  // Reads what the terminal has within timeout_ms (-1: until something)
+  // into the decoder; throws TerminalGone on end of input or a signal.
+  void pump(int timeout_ms);
+  void check_signal();
+
+  std::string wake_alarm_path_;
+  int tty_ = -1;
+  bool screen_started_ = false;
+  int cols_ = 80, rows_ = 25;
+  std::string charset_;
+  std::unique_ptr<TerminalScreen> screen_;
+  std::unique_ptr<KeyDecoder> decoder_;
+  std::deque<uint8_t> keys_;
+  std::vector<std::function<void()>> undo_;  // reversals of the mode changes, last first
+  std::unique_ptr<Console> console_;
+};
+
+}  // namespace platform
