@@ -12,28 +12,34 @@ all: $(BUILD)/.configured
 
 $(BUILD)/.configured:
 	scripts/ensure-deps.sh build
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARVEL_WAKEALARM_PATH=$(CURDIR)/$(BUILD)/wakealarm
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	touch $@
+
+# The example menu script in this terminal; the timer state file it uses is
+# a fresh copy in the build tree, so the demo never rewrites the repository.
+demo: all
+	@test -t 0 -a -t 1 || { echo "make demo needs a terminal: run it from an interactive shell" >&2; exit 1; }
+	cp examples/karvel-state.txt $(BUILD)/demo-state.txt
+	KARVEL=$(CURDIR)/$(BUILD)/karvel TOBRIN=$(CURDIR)/$(BUILD)/tobrin STATE=$(CURDIR)/$(BUILD)/demo-state.txt \
+	  sh examples/karvel-demo.sh
 
 # The digest of the shipped example capture log.
 demo-digest: all
 	./$(BUILD)/tobrin examples/capture.log; test $$? -le 1
-
-demo: demo-digest
 
 # Every test, plain and under AddressSanitizer + UndefinedBehaviorSanitizer.
 test: test-plain test-asan
 
 test-plain:
 	scripts/ensure-deps.sh test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKARVEL_WAKEALARM_PATH=$(CURDIR)/$(BUILD)/wakealarm
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	touch $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
 	scripts/ensure-deps.sh test
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DKARVEL_WAKEALARM_PATH=$(CURDIR)/$(ASAN)/wakealarm
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 

@@ -3,7 +3,11 @@
 set -eu
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
+mkdir -p "$build/bench"
 python3 bench/digest_bench.py "$build"
 echo
 echo "Reading a 256-item menu with a timer state file, beside a plain line read:"
 "$build/bench/bench_menu_read" "$build/bench"
+echo
+echo "karvel beside dialog and whiptail, the same 8-item menu in one pty harness:"
+python3 bench/tui_bench.py "$build/karvel" "$build/bench"

@@ -4,9 +4,6 @@
 
 namespace platform {
 
-namespace {
-constexpr size_t kChunk = 1 << 17;
-}  // namespace
 
 std::string_view TextLine::text() const {
   const void* nul = std::memchr(raw.data(), 0, raw.size());
@@ -14,7 +11,7 @@ std::string_view TextLine::text() const {
   return raw.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - raw.data()));
 }
 
-TextReader::TextReader(std::FILE* file) : file_(file), buf_(kChunk * 2 + kTextReaderSlack) {}
+TextReader::TextReader(std::FILE* file, size_t chunk) : file_(file), buf_(chunk * 2 + kTextReaderSlack) {}
 
 // Makes at least want bytes available after pos_, unless the log ends first.
 bool TextReader::fill(size_t want) {

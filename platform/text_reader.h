@@ -26,7 +26,11 @@ struct TextLine {
 // feed, with the carriage return before it) counts as one byte.
 class TextReader {
  public:
-  explicit TextReader(std::FILE* file);
+  // chunk: bytes read at a time; a long log wants large reads, a small
+  // settings file a small buffer.
+  explicit TextReader(std::FILE* file, size_t chunk = kLargeChunk);
+  static constexpr size_t kLargeChunk = 1 << 17;
+  static constexpr size_t kSmallChunk = 1 << 12;
   // False at the end of the log; otherwise the next line or piece.
   bool next_line(size_t buffer_size, TextLine& line);
   // The next line whole, however long, without its line end; false at the

@@ -137,7 +137,7 @@ int16_t read_menu_file(Launcher& k, const std::string& path, int mode) {
     k.platform.console().text(texts::kCannotOpen);
     return kCannotOpen;
   }
-  platform::TextReader reader(file);
+  platform::TextReader reader(file, platform::TextReader::kSmallChunk);
   Reading r{mode};
   int16_t result = mode == kTimerState ? kReadOk : kNoEndMarker;
   std::string raw;

@@ -32,7 +32,7 @@ void load_info_text(Launcher& k, const std::string& path) {
   int limit = box_at_right(k) ? rows - 4 : rows - 3;
   width -= width % 2;
   std::vector<std::string> lines;
-  platform::TextReader reader(file);
+  platform::TextReader reader(file, platform::TextReader::kSmallChunk);
   platform::TextLine piece;
   // With 4 columns or less not even the left border fits: no box at all.
   while (width > 4 && static_cast<int>(lines.size()) < limit && reader.next_line(kInfoLineBuffer, piece)) {

@@ -1,0 +1,147 @@
+#include "tests/e2e/pty_session.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+long long now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string utf8_of(uint32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    s.push_back(static_cast<char>(0xc0 | cp >> 6));
+    s.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
+  } else if (cp < 0x10000) {
+    s.push_back(static_cast<char>(0xe0 | cp >> 12));
+    s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3f)));
+    s.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
+  } else {
+    s.push_back(static_cast<char>(0xf0 | cp >> 18));
+    s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3f)));
+    s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3f)));
+    s.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
+  }
+  return s;
+}
+
+}  // namespace
+
+PtySession::PtySession(const std::vector<std::string>& argv, int cols, int rows) {
+  struct winsize ws {};
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+  if (pid_ == 0) {
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("TERM", "xterm", 1);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  vt_ = vterm_new(rows, cols);
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, &PtySession::on_output, this);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_reset(screen_, 1);
+}
+
+PtySession::~PtySession() {
+  if (!exited_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+  if (vt_) vterm_free(vt_);
+}
+
+// What the terminal answers (a cursor position report) goes back to the program.
+void PtySession::on_output(const char* s, size_t len, void* self) {
+  auto* session = static_cast<PtySession*>(self);
+  if (write(session->master_, s, len) < 0) return;
+}
+
+void PtySession::send(const std::string& bytes) {
+  if (write(master_, bytes.data(), bytes.size()) < 0) return;
+}
+
+void PtySession::pump(int timeout_ms) {
+  struct pollfd fd {master_, POLLIN, 0};
+  if (poll(&fd, 1, timeout_ms) > 0) {
+    char buf[4096];
+    ssize_t n = read(master_, buf, sizeof buf);
+    if (n > 0) {
+      output_.append(buf, static_cast<size_t>(n));
+      vterm_input_write(vt_, buf, static_cast<size_t>(n));
+    }
+  }
+  if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+}
+
+bool PtySession::wait_until(const std::function<bool()>& cond, int timeout_ms) {
+  long long deadline = now_ms() + timeout_ms;
+  while (!cond()) {
+    long long left = deadline - now_ms();
+    if (left <= 0) return false;
+    pump(static_cast<int>(left < 50 ? left : 50));
+  }
+  return true;
+}
+
+bool PtySession::wait_for_text(int row, const std::string& utf8, int timeout_ms) {
+  return wait_until([&] { return row_text(row).find(utf8) != std::string::npos; }, timeout_ms);
+}
+
+int PtySession::wait_exit(int timeout_ms) {
+  if (!wait_until([&] { return exited_; }, timeout_ms)) return -1;
+  for (int i = 0; i < 5; ++i) pump(10);  // the last bytes
+  if (WIFEXITED(status_)) return WEXITSTATUS(status_);
+  if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
+  return -1;
+}
+
+void PtySession::signal(int sig) { kill(pid_, sig); }
+
+std::string PtySession::row_text(int row) {
+  std::string s;
+  int cols, rows;
+  vterm_get_size(vt_, &rows, &cols);
+  for (int c = 0; c < cols; ++c) {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row, c}, &cell);
+    if (cell.chars[0] == 0xffffffff) continue;  // right half of a wide glyph
+    s += cell.chars[0] ? utf8_of(cell.chars[0]) : " ";
+    if (cell.width == 2) ++c;
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+int PtySession::fg(int col, int row) {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || !VTERM_COLOR_IS_INDEXED(&cell.fg)) return -1;
+  return cell.fg.indexed.idx;
+}
+
+int PtySession::bg(int col, int row) {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) || !VTERM_COLOR_IS_INDEXED(&cell.bg)) return -1;
+  return cell.bg.indexed.idx;
+}

@@ -1,0 +1,44 @@
+// A program in a pseudo-terminal, its screen read by a real terminal
+// emulator (libvterm), for end-to-end tests.
+#pragma once
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+class PtySession {
+ public:
+  // Runs argv[0] with the arguments in an 80 x 25 (or cols x rows) pty.
+  PtySession(const std::vector<std::string>& argv, int cols = 80, int rows = 25);
+  ~PtySession();
+
+  void send(const std::string& bytes);
+  // Reads output until cond holds or timeout_ms pass; true when it held.
+  bool wait_until(const std::function<bool()>& cond, int timeout_ms = 3000);
+  bool wait_for_text(int row, const std::string& utf8, int timeout_ms = 3000);
+  // Exit status (0-255), or 128 + signal; -1 when the program did not end in time.
+  int wait_exit(int timeout_ms = 5000);
+  void signal(int sig);
+
+  std::string row_text(int row);         // UTF-8, trailing blanks dropped
+  int fg(int col, int row);              // colour index, -1 for the default
+  int bg(int col, int row);
+  bool exited() const { return exited_; }
+  const std::string& output() const { return output_; }  // every byte the program wrote
+
+ private:
+  void pump(int timeout_ms);
+  static void on_output(const char* s, size_t len, void* self);
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  std::string output_;
+  bool exited_ = false;
+  int status_ = -1;
+};
