@@ -86,13 +86,19 @@ void emit_scan(uint8_t scan, std::deque<uint8_t>& out) {
   out.push_back(scan);
 }
 
+// A number of a parameter list from i; past 9999 it stays 9999, which no key has.
+int read_param(const std::string& p, size_t& i) {
+  int n = 0;
+  for (; i < p.size() && p[i] >= '0' && p[i] <= '9'; ++i) n = n > 999 ? 9999 : n * 10 + (p[i] - '0');
+  return n;
+}
+
 // The numbers of "1;5" and the like; missing ones are 0.
 void split_params(const std::string& p, int& first, int& second) {
-  first = second = 0;
   size_t i = 0;
-  for (; i < p.size() && p[i] >= '0' && p[i] <= '9'; ++i) first = first * 10 + (p[i] - '0');
-  if (i < p.size() && p[i] == ';')
-    for (++i; i < p.size() && p[i] >= '0' && p[i] <= '9'; ++i) second = second * 10 + (p[i] - '0');
+  first = read_param(p, i);
+  second = 0;
+  if (i < p.size() && p[i] == ';') second = read_param(p, ++i);
 }
 
 bool is_csi_final(uint8_t b) { return b >= 0x40 && b <= 0x7e; }

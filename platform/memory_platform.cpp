@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/write_position.h"
+
 namespace platform {
 
 MemoryPlatform::MemoryPlatform(int c, int r) : cols(c), rows(r), grid(static_cast<size_t>(c * r)) {
@@ -22,17 +24,9 @@ void MemoryPlatform::put_attr_text(int col, int row, const char* text, size_t le
   if (col < 0 || row < 0 || col >= cols || row >= rows) return;
   for (size_t i = 0; i < length; ++i) {
     unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b == 0x07) continue;
-    if (b == 0x08) {
-      if (col > 0) --col;
-    } else if (b == 0x0d) {
-      col = 0;
-    } else if (b == 0x0a) {
-      ++row;  // never scrolls: below the last row nothing more is written
-    } else {
-      if (col < cols && row < rows) grid[static_cast<size_t>(row * cols + col)] = {static_cast<char>(b), attr};
-      ++col;
-    }
+    if (apply_control_byte(b, col, row)) continue;
+    if (col < cols && row < rows) grid[static_cast<size_t>(row * cols + col)] = {static_cast<char>(b), attr};
+    ++col;
   }
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iconv.h>
 
+#include "platform/write_position.h"
+
 namespace platform {
 
 namespace {
@@ -158,17 +160,8 @@ void TerminalScreen::put(int col, int row, const char* text, size_t length, uint
   if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
   for (size_t i = 0; i < length; ++i) {
     unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b == 0x07) continue;
-    if (b == 0x08) {
-      if (col > 0) --col;
-      continue;
-    }
-    if (b == 0x0d) {
-      col = 0;
-      continue;
-    }
-    if (b == 0x0a) {
-      if (++row >= rows_) return;  // never scrolls
+    if (apply_control_byte(b, col, row)) {
+      if (row >= rows_) return;  // never scrolls
       continue;
     }
     bool pair = is_lead(b) && i + 1 < length && is_trail(static_cast<unsigned char>(text[i + 1]));

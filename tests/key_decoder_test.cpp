@@ -43,6 +43,7 @@ TEST(KeyDecoder, SequencesOfEachTerminalFamily) {
       {"Ctrl-Space is the NUL key", std::string(1, '\0'), scan(0x03)},
       {"Enter, Ctrl-C, Tab and letters pass", "\r\003\ta", "\r\003\ta"},
       {"an unknown CSI sequence is swallowed whole", "\033[12;34;56xq", "q"},
+      {"huge parameters are no key", "\033[222222222222222222A\033[1;99999999999Ay", "y"},
       {"a mouse or report sequence is swallowed", "\033[<0;3;4Mz\033[24;80R", "z"},
       {"unknown SS3 and Alt combinations are swallowed", "\033Oz\033!k", "k"},
       {"a lone Escape after 100 ms", "\033", "\033"},
