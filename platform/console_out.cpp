@@ -97,6 +97,10 @@ StdoutConsole::StdoutConsole() {
   }
 }
 
+StdoutConsole::StdoutConsole(std::FILE* out, const char* charset) : out_(out) {
+  if (charset) converter_ = new Cp932Converter(charset);
+}
+
 StdoutConsole::~StdoutConsole() {
   flush();
   delete converter_;
@@ -127,15 +131,15 @@ void StdoutConsole::flush() {
     converter_->finish(out);
     buffer_.append(out);
   }
-  if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+  if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
   buffer_.clear();
-  std::fflush(stdout);
+  std::fflush(out_);
 }
 
 void StdoutConsole::write_out(std::string_view bytes) {
   buffer_.append(bytes);
   if (buffer_.size() >= 1 << 16) {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+    std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
     buffer_.clear();
   }
 }

@@ -2,6 +2,7 @@
 // standard output is a file or a pipe, converted for a terminal that speaks
 // another character set.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,8 @@ class StringConsole : public ConsoleOut {
 class StdoutConsole : public ConsoleOut {
  public:
   StdoutConsole();
+  // Writes to out, converting to charset (null: bytes as they stand).
+  StdoutConsole(std::FILE* out, const char* charset);
   ~StdoutConsole() override;
   void text(std::string_view cp932) override;
   void raw(std::string_view bytes) override;
@@ -67,6 +70,7 @@ class StdoutConsole : public ConsoleOut {
  private:
   void write_out(std::string_view bytes);
   Cp932Converter* converter_ = nullptr;  // null: bytes go out as they stand
+  std::FILE* out_ = stdout;
   std::string buffer_;
 };
 

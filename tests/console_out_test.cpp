@@ -44,3 +44,23 @@ TEST(Cp932Converter, ShiftJisCharsetNamesNeedNoConversion) {
     EXPECT_TRUE(platform::is_sjis_charset(n)) << n;
   for (const char* n : {"UTF-8", "EUC-JP", "ANSI_X3.4-1968"}) EXPECT_FALSE(platform::is_sjis_charset(n)) << n;
 }
+
+TEST(StdoutConsole, ConvertsTheSystemsTextButNotAPathFromTheCommandLine) {
+  for (const char* charset : {static_cast<const char*>(nullptr), "UTF-8"}) {
+    std::FILE* f = std::tmpfile();
+    {
+      platform::StdoutConsole out(f, charset);
+      out.raw(sjis("表/メニュー.bat"));
+      out.text(sjis("ファイルの記述エラーだよん。\n"));
+      out.text("\x82");  // a character split between two writes
+      out.text("\xa0\x1b[0m\n");
+    }
+    std::rewind(f);
+    char buf[256] = {};
+    size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    std::string expected = charset ? sjis("表/メニュー.bat") + "ファイルの記述エラーだよん。\nあ?[0m\n"
+                                   : sjis("表/メニュー.bat") + sjis("ファイルの記述エラーだよん。\n") + "\x82\xa0\x1b[0m\n";
+    EXPECT_EQ(std::string(buf, n), expected) << (charset ? charset : "no conversion");
+  }
+}

@@ -37,7 +37,10 @@ void load_info_text(Launcher& k, const std::string& path) {
   // With 4 columns or less not even the left border fits: no box at all.
   while (width > 4 && static_cast<int>(lines.size()) < limit && reader.next_line(kInfoLineBuffer, piece)) {
     std::string line = texts::kVertical + std::string(piece.text());
-    lines.push_back(std::string(sjis_cut(line, static_cast<size_t>(width - 4))));
+    // Longer than W - 5: W - 4 bytes, or W - 5 where byte W - 5 begins a character.
+    const size_t over = static_cast<size_t>(width - 5);
+    if (line.size() > over) line.resize(sjis_class_at(line, width - 5) == 1 ? over : over + 1);
+    lines.push_back(std::move(line));
   }
   std::fclose(file);
   size_t longest = 0;
