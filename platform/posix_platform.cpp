@@ -157,8 +157,7 @@ void PosixPlatform::restore() {
 // one at the parked row and ask where the cursor went.
 void PosixPlatform::probe_ambiguous_width() {
   std::string probe = "\033[" + std::to_string(rows_ - 1) + ";1H";
-  TerminalScreen utf(1, 1, charset_.c_str());
-  probe += utf.glyph_of(0x849f).bytes + "\033[6n";
+  probe += screen_->glyph_of(0x849f).bytes + "\033[6n";  // the frame's horizontal line
   write_tty(probe);
   std::string reply;
   long long deadline = now_ms() + 300;
