@@ -164,6 +164,26 @@ TEST(WholeRun, AStartTimeInTheStartMinuteDoesNotFireThen) {
   EXPECT_EQ(s.p.clock.hour * 60 + s.p.clock.minute, 10 * 60);
 }
 
+TEST(WholeRun, WideDisplayIsCappedAt127ColumnsThenLoweredByMax) {
+  struct Case {
+    const char* max;
+    size_t row0;
+    int rows;
+  } cases[] = {{"max=200,50", 126, 30}, {"max=100,20", 99, 20}};
+  for (const auto& c : cases) {
+    Session s;
+    s.p = platform::MemoryPlatform(132, 30);
+    s.p.clock.hour = 10;
+    s.run(menu_file({c.max, "wallpaper=\"x\""}), "x");
+    EXPECT_EQ(s.p.row_text(0).size(), c.row0) << c.max;
+    EXPECT_EQ(s.p.row_text(c.rows - 1).size(), c.row0) << c.max;
+    if (c.rows < 30) {
+      EXPECT_EQ(s.p.row_text(c.rows), "") << c.max;
+    }
+    EXPECT_EQ(s.p.cursor_row, c.rows - 2) << c.max;
+  }
+}
+
 TEST(WholeRun, NoStartTimeNoAlarm) {
   Session s;
   s.run(menu_file({}), "x");

@@ -81,7 +81,7 @@ int run_karvel(int argc, const char* const* argv, platform::Platform& platform) 
   }
   Launcher k(platform);
   // 2. Screen size, before any file, so that max= works on the capped values.
-  platform.get_screen_size(k.screen.screen_cols, k.screen.screen_rows);
+  get_screen_size(k, k.screen.screen_cols, k.screen.screen_rows);
   if (k.screen.screen_cols > kMaxColumns) k.screen.screen_cols = kMaxColumns;
   // 3. Menu definition file.
   if (read_menu_file(k, argv[1], kMenuDefinition) != kReadOk) {
