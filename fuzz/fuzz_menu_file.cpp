@@ -9,6 +9,7 @@
 
 #include "launcher/core/menu_file.h"
 #include "launcher/timers/override_store.h"
+#include "launcher/timers/write_back.h"
 #include "platform/memory_platform.h"
 
 namespace {
@@ -45,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Both modes over the same bytes too: a state file needs no markers.
   karvel::read_menu_file(k, menu, karvel::kTimerState);
   if (k.table.item_count > karvel::kMaxItems) std::abort();
+  // The write-back's marking and write passes over whatever the store holds.
+  std::string content = karvel::state_file_content(k.store);
+  if (content.find("change\n") == 0) std::abort();  // a change line is never written back
   karvel::release_store(k.store);
   return 0;
 }
