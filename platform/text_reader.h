@@ -126,24 +126,29 @@ inline void TextReader::skip_lines_not_starting_with(char first, size_t buffer_s
   const size_t piece = buffer_size - 1;
   const char* b = buf_.data();
   size_t s = pos_;  // always the start of a line
+  size_t block = s & ~static_cast<size_t>(63);
+  uint64_t from_s = ~uint64_t{0} << (s - block);
   // Near the end of the buffer next_line takes over, refilling as it must.
-  while (end_ - s >= 128 + piece && b[s] != first) {
-    // The line at s: a line feed within piece bytes means it is read whole.
-    size_t lf = find_line_feed(s, s + piece);
-    if (lf == s + piece) break;
-    s = lf + 1;
-    // All further lines that start and end in this block at once.
-    size_t block = s & ~static_cast<size_t>(63);
-    unsigned off = static_cast<unsigned>(s - block);
-    uint64_t from_s = ~uint64_t{0} << off;
-    uint64_t lfs = line_feeds_of_block(block) & from_s;
-    uint64_t starts = ((lfs << 1) | (uint64_t{1} << off)) & from_s;
-    uint64_t wanted = starts & byte_mask(b + block, first);
+  while (b[s] != first && block + 128 + piece <= end_) {
+    uint64_t lfs = byte_mask(b + block, '\n') & from_s;
+    if (!lfs) {
+      if (block + 64 - s >= piece) break;  // longer than a piece: next_line cuts it
+      block += 64;
+      from_s = ~uint64_t{0};
+      continue;
+    }
+    // The line at s is read whole when its line feed lies within a piece.
+    if (block + static_cast<size_t>(__builtin_ctzll(lfs)) - s >= piece) break;
+    // Every line that starts after a line feed of this block at once.
+    uint64_t wanted = (lfs << 1) & byte_mask(b + block, first);
     if (wanted) {
       s = block + static_cast<size_t>(__builtin_ctzll(wanted));
       break;
     }
-    if (lfs) s = block + 64 - static_cast<size_t>(__builtin_clzll(lfs));
+    // After the block's last line feed: the next line runs into the next block.
+    s = block + 64 - static_cast<size_t>(__builtin_clzll(lfs));
+    block += 64;
+    from_s = ~uint64_t{0};
   }
   pos_ = s;
 }

@@ -75,6 +75,38 @@ TEST(TextReader, CutsLinesAsTheScannersBuffersDid) {
   for (const auto& c : cases) EXPECT_EQ(pieces(c.input, c.buffer), c.expected) << c.what;
 }
 
+// Skipping a block at a time must give exactly the lines that reading line by
+// line gives, wherever lines start and however long they are.
+TEST(TextReader, SkippingUninterestingLinesLosesNoInterestingOne) {
+  std::string log;
+  unsigned seed = 7;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  while (log.size() < (3u << 20)) {
+    unsigned kind = next() % 16;
+    size_t len = kind == 0 ? 400 + next() % 700 : next() % 90;  // some longer than a piece
+    std::string line;
+    if (next() % 5 == 0) line = "\x81\x84";
+    while (line.size() < len) line.push_back(next() % 7 == 0 ? '\x81' : static_cast<char>('a' + next() % 26));
+    log += line + (next() % 3 == 0 ? "\r\n" : "\n");
+  }
+  auto interesting = [&](bool skip) {
+    std::FILE* f = fmemopen(const_cast<char*>(log.data()), log.size(), "rb");
+    platform::TextReader reader(f);
+    platform::TextLine line;
+    std::vector<std::string> out;
+    for (;;) {
+      if (skip) reader.skip_lines_not_starting_with('\x81', 512);
+      if (!reader.next_line(512, line)) break;
+      if (!line.raw.empty() && line.raw[0] == '\x81') out.emplace_back(line.raw);
+    }
+    std::fclose(f);
+    return out;
+  };
+  std::vector<std::string> plain = interesting(false);
+  EXPECT_GT(plain.size(), 1000u);
+  EXPECT_EQ(interesting(true), plain);
+}
+
 TEST(TextReader, NulEndsTheTextOfItsLine) {
   platform::TextLine line{std::string_view("ab\0cd", 5)};
   EXPECT_EQ(line.text(), "ab");
