@@ -8,7 +8,7 @@ import os, resource, statistics, subprocess, sys, time
 build = sys.argv[1]
 work = os.path.join(build, "bench")
 os.makedirs(work, exist_ok=True)
-RUNS = 7
+RUNS = 11
 
 
 def ensure_log(mb):
