@@ -37,6 +37,8 @@ void scan_mail_section(platform::TextReader& log, DigestTexts& texts);
 void scan_weather_section(platform::TextReader& log, DigestTexts& texts);
 
 // Line tests shared by the scanners.
+// White space as the C library's "%d" and "%s" skip it.
+inline bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool line_is(std::string_view text, std::string_view key);            // whole line, ASCII any case
 bool line_begins(std::string_view text, std::string_view key);        // prefix, ASCII any case
 bool line_begins_exact(std::string_view text, std::string_view key);  // prefix, byte for byte

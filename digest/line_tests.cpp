@@ -15,8 +15,6 @@ bool same_any_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 }  // namespace
 
 bool line_is(std::string_view text, std::string_view key) {

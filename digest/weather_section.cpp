@@ -5,8 +5,6 @@ namespace digest {
 
 namespace {
 
-bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // Reads the next word as "%s" does; empty when none is left.
 std::string_view next_word(std::string_view text, size_t& pos) {
   while (pos < text.size() && is_c_space(text[pos])) ++pos;

@@ -30,7 +30,8 @@ class Platform {
   // The next key byte; waits for one. Keys without a character code arrive as
   // 00 and the scan code.
   virtual uint8_t read_key_byte() = 0;
-  // Waits until a key byte is waiting or timeout_ms have passed.
+  // Waits until a key byte is waiting or timeout_ms have passed; what was
+  // drawn is on the screen before it sleeps, as before read_key_byte.
   virtual bool wait_for_key(int timeout_ms) = 0;
 
   virtual LocalTime local_time() = 0;

@@ -123,7 +123,6 @@ int run_key_loop(Launcher& k) {
     } else if (clock_tick(k)) {
       result = k.schedule.next_start_item;
     } else {
-      k.platform.flush_screen();
       k.platform.wait_for_key(ms_to_next_second(k));
     }
     if (k.fatal) return kRunFailed;

@@ -30,12 +30,6 @@ std::string_view strip_leading_blanks(std::string_view line) {
   return line.substr(i);
 }
 
-// The line's text ends at its first NUL.
-std::string_view text_of(const std::string& line) {
-  size_t nul = line.find('\0');
-  return std::string_view(line).substr(0, nul);
-}
-
 int16_t add_item(Launcher& k, int16_t menu_no) {
   if (k.table.item_count >= kMaxItems) {
     k.platform.console().text(texts::kTooManyItems);
@@ -84,7 +78,7 @@ int16_t menu_section_line(Launcher& k, Reading& r, std::string_view line) {
   return kReadOk;
 }
 
-// Returns 1 when the end marker was reached.
+// Sets done when the line is the end marker.
 int16_t menu_file_line(Launcher& k, Reading& r, std::string_view line, bool& done) {
   if (!r.in_section) {
     r.in_section = same_any_case(line, ":KARVEL_INI");
@@ -143,7 +137,7 @@ int16_t read_menu_file(Launcher& k, const std::string& path, int mode) {
   std::string raw;
   bool done = false;
   while (!done && reader.next_whole_line(raw)) {
-    std::string_view line = text_of(raw);
+    std::string_view line = platform::TextLine{raw}.text();
     int16_t step = mode == kTimerState ? state_file_line(k, r, line) : menu_file_line(k, r, line, done);
     if (step != kReadOk) {
       result = step;
