@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "launcher/core/formatted_input.h"
+#include "launcher/state/formatted_input.h"
 
 TEST(FormattedInput, ReadsAsTheCLibraryDoesInto16Bits) {
   struct Case {

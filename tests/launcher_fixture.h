@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/core/context.h"
+#include "launcher/state/context.h"
 #include "launcher/timers/override_store.h"
 #include "platform/memory_platform.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "launcher/core/texts.h"
+#include "launcher/state/texts.h"
 #include "launcher/screen/clock.h"
 #include "launcher/screen/info_box.h"
 #include "launcher/screen/menu_window.h"

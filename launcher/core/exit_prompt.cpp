@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "launcher/core/key_loop.h"
-#include "launcher/core/texts.h"
+#include "launcher/state/texts.h"
 #include "launcher/screen/info_box.h"
 #include "launcher/screen/menu_window.h"
 #include "launcher/screen/wallpaper.h"

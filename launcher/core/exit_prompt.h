@@ -1,6 +1,6 @@
 // The exit prompt: with exitprompt= on, a quit asks before it ends the run.
 #pragma once
-#include "launcher/core/context.h"
+#include "launcher/state/context.h"
 
 namespace karvel {
 

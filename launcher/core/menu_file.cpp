@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "launcher/core/formatted_input.h"
-#include "launcher/core/key_compare.h"
+#include "launcher/state/formatted_input.h"
+#include "launcher/state/key_compare.h"
 #include "launcher/core/settings.h"
-#include "launcher/core/texts.h"
+#include "launcher/state/texts.h"
 #include "launcher/screen/sjis.h"
 #include "launcher/timers/item_keys.h"
 #include "platform/text_reader.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "launcher/core/key_compare.h"
+#include "launcher/state/key_compare.h"
 #include "launcher/core/key_loop.h"
 #include "launcher/core/menu_file.h"
-#include "launcher/core/texts.h"
+#include "launcher/state/texts.h"
 #include "launcher/screen/info_box.h"
 #include "launcher/screen/menu_window.h"
 #include "launcher/screen/screen.h"

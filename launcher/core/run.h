@@ -1,6 +1,6 @@
 // The launcher's entry: one decision per run, handed back as the exit code.
 #pragma once
-#include "launcher/core/context.h"
+#include "launcher/state/context.h"
 
 namespace karvel {
 

@@ -1,7 +1,7 @@
 #include "launcher/core/settings.h"
 
-#include "launcher/core/formatted_input.h"
-#include "launcher/core/key_compare.h"
+#include "launcher/state/formatted_input.h"
+#include "launcher/state/key_compare.h"
 #include "launcher/timers/override_store.h"
 
 namespace karvel {

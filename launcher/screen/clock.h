@@ -1,6 +1,6 @@
 // The clock on row 0, and the test whether the next start time has come.
 #pragma once
-#include "launcher/core/context.h"
+#include "launcher/state/context.h"
 
 namespace karvel {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "launcher/core/texts.h"
+#include "launcher/state/texts.h"
 #include "launcher/screen/screen.h"
 #include "launcher/screen/sjis.h"
 #include "platform/text_reader.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "launcher/core/texts.h"
+#include "launcher/state/texts.h"
 #include "launcher/screen/screen.h"
 
 namespace karvel {

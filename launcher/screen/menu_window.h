@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "launcher/core/context.h"
+#include "launcher/state/context.h"
 
 namespace karvel {
 

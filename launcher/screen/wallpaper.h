@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "launcher/core/context.h"
+#include "launcher/state/context.h"
 
 namespace karvel {
 

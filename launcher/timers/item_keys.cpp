@@ -1,7 +1,7 @@
 #include "launcher/timers/item_keys.h"
 
-#include "launcher/core/formatted_input.h"
-#include "launcher/core/key_compare.h"
+#include "launcher/state/formatted_input.h"
+#include "launcher/state/key_compare.h"
 #include "launcher/timers/override_store.h"
 #include "launcher/timers/schedule.h"
 

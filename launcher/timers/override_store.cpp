@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/core/formatted_input.h"
-#include "launcher/core/key_compare.h"
+#include "launcher/state/formatted_input.h"
+#include "launcher/state/key_compare.h"
 
 namespace karvel {
 

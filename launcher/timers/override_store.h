@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "launcher/core/context.h"
+#include "launcher/state/context.h"
 
 namespace karvel {
 

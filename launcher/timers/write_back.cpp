@@ -1,6 +1,6 @@
 #include "launcher/timers/write_back.h"
 
-#include "launcher/core/key_compare.h"
+#include "launcher/state/key_compare.h"
 #include "launcher/timers/override_store.h"
 
 namespace karvel {

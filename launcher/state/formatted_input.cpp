@@ -1,4 +1,4 @@
-#include "launcher/core/formatted_input.h"
+#include "launcher/state/formatted_input.h"
 
 namespace karvel {
 
