@@ -4,8 +4,10 @@ FUZZ_SECONDS ?= 60
 BUILD := build
 ASAN := build-asan
 FUZZB := build-fuzz
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all demo demo-digest test test-plain test-asan fuzz bench deps clean
+.PHONY: all demo demo-digest test test-plain test-asan fuzz bench deps clean install uninstall package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -53,6 +55,19 @@ fuzz:
 bench: all
 	scripts/ensure-deps.sh bench
 	bench/run.sh
+
+# GNU style: PREFIX (default /usr/local) and DESTDIR, for a packager's staging tree.
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes exactly what `make install` with the same PREFIX and DESTDIR put there.
+uninstall: $(BUILD)/.configured
+	cmake -DLIST=$(BUILD)/install-files.txt -DPREFIX="$(PREFIX)" -DDESTDIR="$(DESTDIR)" -P packaging/uninstall.cmake
+
+# $(BUILD)/karvel_<version>_amd64.deb
+package: all
+	scripts/ensure-deps.sh package
+	cd $(BUILD) && cpack -G DEB
 
 deps:
 	scripts/ensure-deps.sh test

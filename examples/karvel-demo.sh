@@ -4,8 +4,11 @@
 # starts the launcher again. Run it from anywhere: `make demo` does.
 here=$(cd "$(dirname "$0")" && pwd)
 self=$here/$(basename "$0")
-KARVEL=${KARVEL:-$here/../build/karvel}
-TOBRIN=${TOBRIN:-$here/../build/tobrin}
+# Beside a build tree, the programs built there; installed, those on the PATH.
+built=
+[ -x "$here/../build/karvel" ] && built=$here/../build/
+KARVEL=${KARVEL:-${built}karvel}
+TOBRIN=${TOBRIN:-${built}tobrin}
 STATE=${STATE:-$here/../build/demo-state.txt}
 cd "$here" || exit 255
 clear  # the launcher itself never clears: its background covers all but the last column

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages that the build and the tests need are here.
 # As root it installs what is missing; otherwise it names the one command to run.
-# Usage: scripts/ensure-deps.sh [build|test|bench]
+# Usage: scripts/ensure-deps.sh [build|test|bench|package]
 set -eu
 what=${1:-test}
 need=()
@@ -16,6 +16,15 @@ if [ "$what" != build ]; then
   compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null || need+=(libclang-rt-dev)
   [ -f /usr/include/vterm.h ] || need+=(libvterm-dev)
   have_cmd stty || need+=(coreutils)
+  # The man pages are checked by both formatters, the package by lintian.
+  have_cmd groff || need+=(groff-base)
+  have_cmd mandoc || need+=(mandoc)
+  have_cmd lintian || need+=(lintian)
+fi
+if [ "$what" = test ] || [ "$what" = package ]; then
+  have_cmd dpkg-shlibdeps || need+=(dpkg-dev)
+  have_cmd strip || need+=(binutils)
+  have_cmd gzip || need+=(gzip)
 fi
 if [ "$what" = bench ]; then
   have_cmd dialog || need+=(dialog)

@@ -1,6 +1,7 @@
 #include "launcher/core/run.h"
 
 #include <string>
+#include <string_view>
 
 #include "launcher/state/key_compare.h"
 #include "launcher/core/key_loop.h"
@@ -23,6 +24,23 @@ constexpr int16_t kMaxColumns = 127;
 bool wants_usage(int argc, const char* const* argv) {
   if (argc < 2) return true;
   return argc == 2 && (same_any_case(argv[1], "-?") || same_any_case(argv[1], "/?"));
+}
+
+// --help and --version answer only as the whole command line, so that any
+// other argument stays a file name.
+bool shows_information(int argc, const char* const* argv, platform::ConsoleOut& out) {
+  if (argc != 2) return false;
+  const std::string_view option = argv[1];
+  if (option == "--help") {
+    out.text(texts::kHelp);
+  } else if (option == "--version") {
+    out.text("karvel " KARVEL_VERSION "\n");
+    out.text(texts::kBanner);
+  } else {
+    return false;
+  }
+  out.flush();
+  return true;
 }
 
 void show_usage(platform::ConsoleOut& out) {
@@ -73,6 +91,7 @@ int show_menu_and_decide(Launcher& k, const char* state_path) {
 
 int run_karvel(int argc, const char* const* argv, platform::Platform& platform) {
   platform::ConsoleOut& out = platform.console();
+  if (shows_information(argc, argv, out)) return 0;
   // 1. Usage.
   if (wants_usage(argc, argv)) {
     show_usage(out);

@@ -4,6 +4,19 @@
 namespace karvel::texts {
 
 inline constexpr char kBanner[] = "Karvel Ver 1.1\n";
+// --help: plain ASCII, so it reads the same in every locale.
+inline constexpr char kHelp[] =
+    "Usage: karvel MENUFILE [TIMERSTATEFILE]\n"
+    "Shows the menu held between the lines :KARVEL_INI and :END_KARVEL_INI of\n"
+    "MENUFILE (usually the calling script itself) and ends with the chosen\n"
+    "item's number as its exit code: 0 quit, 255 usage or file error.\n"
+    "TIMERSTATEFILE holds settings and item keys that override the menu file.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Any other first argument is a file name: a menu file called --help is ./--help.\n"
+    "See karvel(1).\n";
 // "ファイル名を指定してください。\n"
 inline constexpr char kAskForFile[] =
     "\x83t\x83@\x83" "C\x83\x8b\x96\xbc\x82\xf0\x8ew\x92\xe8\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81" "B\n";

@@ -1,0 +1,25 @@
+# Runs inside CPack on the staged tree, to finish it as Debian's own tools
+# would: programs without the sections nobody reads (.comment, .note), man
+# pages and the changelog compressed with gzip -9n (no name, no time stamp).
+file(GLOB staged_programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/${CPACK_KARVEL_BINDIR}/*")
+foreach(program IN LISTS staged_programs)
+  execute_process(COMMAND strip --remove-section=.comment --remove-section=.note "${program}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "strip ${program} failed")
+  endif()
+endforeach()
+file(GLOB_RECURSE staged_pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/${CPACK_KARVEL_MAN1DIR}/*.1")
+foreach(page IN LISTS staged_pages)
+  execute_process(COMMAND gzip -9nf "${page}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip ${page} failed")
+  endif()
+endforeach()
+file(GLOB staged_docdirs LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/${CPACK_KARVEL_DOCDIR}")
+foreach(docdir IN LISTS staged_docdirs)
+  execute_process(COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" "${CPACK_KARVEL_CHANGELOG}" "${docdir}/changelog.gz"
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip of the changelog failed")
+  endif()
+endforeach()

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The man pages render without a warning in both formatters and in man
+# itself, and karvel.1 names every key the readers know and every
+# environment variable the programs read.
+# Usage: man_pages_test.sh SOURCE_DIR
+set -u
+src=$1
+fail=0
+complain() { echo "FAIL: $*"; fail=1; }
+
+for page in "$src"/man/karvel.1 "$src"/man/tobrin.1; do
+  out=$(groff -ww -z -Tutf8 -t -man "$page" 2>&1) || complain "groff failed on $page"
+  [ -z "$out" ] || complain "groff on $page: $out"
+  if command -v mandoc >/dev/null; then
+    out=$(mandoc -T lint -W warning "$page" 2>&1) || complain "mandoc on $page: $out"
+  fi
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+  [ -z "$out" ] || complain "man on $page: $out"
+done
+
+# The keys as the readers spell them, and what the programs look up.
+keys=$(cat "$src"/launcher/core/settings.cpp "$src"/launcher/core/menu_file.cpp "$src"/launcher/timers/item_keys.cpp |
+       grep -oE '\{"[a-z_0-9]+=",|begins_any_case\(line, "[A-Za-z]+="\)|same_any_case\(line, "[a-z]+"\)' |
+       grep -oE '"[^"]+"' | tr -d '"' | sort -u)
+[ "$(echo "$keys" | wc -l)" -ge 20 ] || complain "found only these keys in the readers: $keys"
+# The Windows console's own variables (the command interpreter's) are its
+# section's business, not a setting of the launcher.
+names=$(grep -rhoE --exclude='windows_*' 'getenv\("[A-Z_]+"\)' "$src"/platform "$src"/launcher "$src"/digest |
+        grep -oE '"[^"]+"' | tr -d '"' | sort -u)
+text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$src"/man/karvel.1 2>/dev/null)
+for word in $keys $names; do
+  grep -qF -- "$word" <<<"$text" || complain "karvel.1 does not mention $word"
+done
+exit $fail
