@@ -1,9 +1,13 @@
 #include "platform/file_replace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,17 +15,59 @@ namespace platform {
 
 namespace {
 
+// Long enough for another launcher to finish its rewrite of a small file,
+// short enough that a signal still ends the run promptly.
+constexpr int kLockWaitMs = 1000;
+constexpr int kLockNapMs = 5;
+
 long system_write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
 
-bool write_all(int fd, std::string_view content, WriteFunction write_fn) {
+// SIGXFSZ would end the program in the middle of a write that the file size
+// limit refuses; ignored, the write fails with EFBIG like any other.
+class SizeLimitRefusesQuietly {
+ public:
+  SizeLimitRefusesQuietly() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &saved_);
+  }
+  ~SizeLimitRefusesQuietly() { sigaction(SIGXFSZ, &saved_, nullptr); }
+  SizeLimitRefusesQuietly(const SizeLimitRefusesQuietly&) = delete;
+  SizeLimitRefusesQuietly& operator=(const SizeLimitRefusesQuietly&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+};
+
+// Writes bytes at offset; how many of them reached the file.
+size_t write_at(int fd, off_t offset, std::string_view bytes, WriteFunction write_fn) {
+  if (::lseek(fd, offset, SEEK_SET) != offset) return 0;
   size_t done = 0;
-  while (done < content.size()) {
-    long n = write_fn(fd, content.data() + done, content.size() - done);
+  while (done < bytes.size()) {
+    long n = write_fn(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  return true;
+  return done;
+}
+
+bool write_all(int fd, std::string_view bytes, WriteFunction write_fn) {
+  return write_at(fd, 0, bytes, write_fn) == bytes.size();
+}
+
+bool read_whole(int fd, std::string& out) {
+  out.clear();
+  char buf[65536];
+  for (off_t at = 0;;) {
+    ssize_t n = ::pread(fd, buf, sizeof buf, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.append(buf, static_cast<size_t>(n));
+    at += n;
+  }
 }
 
 // The file that path names, following symbolic links.
@@ -42,43 +88,147 @@ std::string name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-ReplaceResult rewrite_in_place(const std::string& target, std::string_view content, WriteFunction write_fn) {
-  int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC);
+// One name per file, so that runs killed before the rename leave at most
+// this one behind, and the next run reuses it.
+std::string temporary_name_for(const std::string& target) {
+  return folder_of(target) + "/." + name_of(target) + ".karvel-tmp";
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+void nap_ms(int ms) {
+  struct timespec t {0, ms * 1000000L};
+  while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+// The file at target, open and exclusively locked, and still the file that
+// target names once the lock is held (a rename by the previous holder
+// replaces it). -1 with errno set when it cannot be had.
+int open_locked(const std::string& target, struct stat& st) {
+  for (int waited = 0;; waited += kLockNapMs) {
+    // Read-only is enough for the lock, and a read-only file in a writable
+    // folder can still be replaced.
+    int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    // Without lock support the rewrite goes ahead unguarded, as it always did.
+    bool unsupported = locked != 0 && (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP);
+    if ((locked == 0 || unsupported) && ::fstat(fd, &st) == 0) {
+      struct stat now {};
+      int named = ::stat(target.c_str(), &now);
+      if (named == 0 && same_file(st, now)) return fd;
+      if (named != 0 && errno == ENOENT) {
+        ::close(fd);
+        errno = ENOENT;
+        return -1;
+      }
+    }
+    ::close(fd);
+    if (waited >= kLockWaitMs) {
+      errno = EWOULDBLOCK;
+      return -1;
+    }
+    nap_ms(kLockNapMs);
+  }
+}
+
+// The temporary file for target, emptied; -1 when none can be had there.
+// What stands at its name is reused only when it is a plain file of ours or
+// of the file's owner that nothing else links to; links are never followed.
+int open_temporary(const std::string& temp, const struct stat& original) {
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  struct stat st {};
+  bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                (st.st_uid == ::geteuid() || st.st_uid == original.st_uid) && ::ftruncate(fd, 0) == 0;
+  if (usable) return fd;
+  ::close(fd);
+  return -1;
+}
+
+void sync_folder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Puts back the first `changed` bytes of the original and its length.
+void put_back(int fd, std::string_view original, size_t changed, WriteFunction write_fn) {
+  write_at(fd, 0, original.substr(0, changed), write_fn);
+  ::ftruncate(fd, static_cast<off_t>(original.size()));
+  ::fsync(fd);
+}
+
+// Every name of the file keeps the old content or gets the new: the part
+// past the old end goes first, so a full disk or a size limit refuses it
+// before a byte of the original changes; a later failure puts back the old
+// bytes (overwriting blocks the file already has needs no new space).
+ReplaceResult rewrite_in_place(const std::string& target, const struct stat& locked, std::string_view original,
+                               std::string_view content, WriteFunction write_fn) {
+  int fd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return ReplaceResult::kFailed;
-  bool ok = write_all(fd, content, write_fn) && ::fsync(fd) == 0;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !same_file(st, locked)) {
+    ::close(fd);
+    return ReplaceResult::kFailed;
+  }
+  size_t old_len = original.size(), head = std::min(old_len, content.size());
+  if (content.size() > old_len) {
+    std::string_view tail = content.substr(old_len);
+    if (write_at(fd, static_cast<off_t>(old_len), tail, write_fn) != tail.size()) {
+      put_back(fd, original, 0, write_fn);
+      ::close(fd);
+      return ReplaceResult::kFailed;
+    }
+  }
+  size_t written = write_at(fd, 0, content.substr(0, head), write_fn);
+  bool ok = written == head && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+  if (!ok) put_back(fd, original, written, write_fn);
   ok = ::close(fd) == 0 && ok;
   return ok ? ReplaceResult::kRewritten : ReplaceResult::kFailed;
 }
 
-void sync_folder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+ReplaceResult replace_through_temporary(const std::string& target, const std::string& temp, int fd,
+                                        const struct stat& original, std::string_view content,
+                                        WriteFunction write_fn) {
+  bool ok = write_all(fd, content, write_fn) && ::fsync(fd) == 0 && ::fchmod(fd, original.st_mode & 07777) == 0;
+  if (ok && ::fchown(fd, original.st_uid, original.st_gid) != 0 && errno != EPERM) ok = false;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::rename(temp.c_str(), target.c_str()) == 0) {
+    // The new name survives a power cut as well as a kill.
+    sync_folder(folder_of(target));
+    return ReplaceResult::kReplaced;
+  }
+  ::unlink(temp.c_str());
+  return ReplaceResult::kFailed;
 }
 
 }  // namespace
 
 ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn) {
   if (!write_fn) write_fn = system_write;
+  SizeLimitRefusesQuietly size_limit;
   std::string target = resolved_target(path);
   struct stat st {};
-  if (::stat(target.c_str(), &st) != 0) return errno == ENOENT ? ReplaceResult::kMissing : ReplaceResult::kFailed;
-  if (st.st_nlink > 1) return rewrite_in_place(target, content, write_fn);
-
-  std::string folder = folder_of(target);
-  std::string temp = folder + "/." + name_of(target) + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return rewrite_in_place(target, content, write_fn);
-  bool ok = write_all(fd, content, write_fn) && ::fsync(fd) == 0 && ::fchmod(fd, st.st_mode & 07777) == 0;
-  if (ok && ::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) ok = false;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), target.c_str()) == 0) {
-    sync_folder(folder);
-    return ReplaceResult::kReplaced;
+  int lock_fd = open_locked(target, st);
+  if (lock_fd < 0) return errno == ENOENT ? ReplaceResult::kMissing : ReplaceResult::kFailed;
+  std::string original;
+  ReplaceResult result = ReplaceResult::kFailed;
+  if (!S_ISREG(st.st_mode) || !read_whole(lock_fd, original)) {
+    result = ReplaceResult::kFailed;
+  } else if (original == content) {
+    // Another run has just written the same compaction.
+    result = ReplaceResult::kUnchanged;
+  } else {
+    std::string temp = temporary_name_for(target);
+    int fd = st.st_nlink > 1 ? -1 : open_temporary(temp, st);
+    result = fd < 0 ? rewrite_in_place(target, st, original, content, write_fn)
+                    : replace_through_temporary(target, temp, fd, st, content, write_fn);
   }
-  ::unlink(temp.c_str());
-  return ReplaceResult::kFailed;
+  ::close(lock_fd);
+  return result;
 }
 
 }  // namespace platform

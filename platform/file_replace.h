@@ -12,15 +12,22 @@ using WriteFunction = long (*)(int fd, const void* data, size_t size);
 enum class ReplaceResult {
   kReplaced,     // new content in place, through a temporary file and rename
   kRewritten,    // rewritten in place (no temporary file possible, or hard links)
+  kUnchanged,    // the file already held exactly this content: nothing written
   kMissing,      // the file does not exist: nothing is created
-  kFailed,       // nothing changed (or, rewriting in place, the write failed)
+  kFailed,       // nothing changed: every name of the file still holds the old content
 };
 
-// Writes content as the file at path. Through a temporary file beside the
-// file (beside its target when path is a symbolic link): every write
-// checked, fsync, the original's mode and (where permitted) owner, then
-// rename. Where no temporary file can be made there, or the file has more
-// than one hard link, it is rewritten in place, every write checked.
+// Writes content as the file at path, holding an advisory lock on the file
+// meanwhile, so that two programs replacing it at once take turns (the second
+// waits about a second at most, then fails). Through one temporary file
+// beside the file (beside its target when path is a symbolic link), reused
+// by the next call when an interrupted one left it behind: every write
+// checked, fsync, the original's mode and (where permitted) owner, rename,
+// fsync of the folder. Where no temporary file can be made there, or the file
+// has more than one hard link, it is rewritten in place: the new length is
+// written first, and a failed write puts the old bytes and length back.
+// A write refused by the file size limit is a failed write, never the end of
+// the program.
 ReplaceResult replace_file_contents(const std::string& path, std::string_view content,
                                     WriteFunction write_fn = nullptr);
 

@@ -23,14 +23,20 @@ namespace {
 volatile sig_atomic_t g_pending_signal = 0;
 int g_signal_pipe[2] = {-1, -1};
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+// The terminal our output goes to, while no command shares it. A signal makes
+// it non-blocking: a write blocked on a terminal that has stopped reading
+// returns, and so does every later one, even one begun just after the check
+// for a pending signal.
+volatile sig_atomic_t g_output_fd = -1;
+
+void stop_blocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 void on_signal(int sig) {
+  int saved = errno;
   g_pending_signal = sig;
-  if (g_signal_pipe[1] >= 0) {
-    int saved = errno;
-    (void)!::write(g_signal_pipe[1], "s", 1);
-    errno = saved;
-  }
+  if (g_output_fd >= 0) stop_blocking(g_output_fd);
+  if (g_signal_pipe[1] >= 0) (void)!::write(g_signal_pipe[1], "s", 1);
+  errno = saved;
 }
 
 void install_signal_handlers() {
@@ -87,6 +93,7 @@ PosixPlatform::PosixPlatform(std::string wake_alarm_path) : wake_alarm_path_(std
 
 PosixPlatform::~PosixPlatform() {
   restore();
+  g_output_fd = -1;
   if (tty_ >= 0) ::close(tty_);
 }
 
@@ -113,6 +120,7 @@ void PosixPlatform::get_screen_size(int16_t& cols, int16_t& rows) {
 void PosixPlatform::start_screen() {
   if (screen_started_) return;
   if (!open_terminal()) throw TerminalGone(0, "karvel: no terminal: /dev/tty cannot be opened");
+  g_output_fd = tty_;
   install_signal_handlers();
   screen_ = std::make_unique<TerminalScreen>(cols_, rows_, charset_.c_str());
   decoder_ = std::make_unique<KeyDecoder>(charset_to_cp932(charset_.c_str()));
@@ -132,13 +140,21 @@ void PosixPlatform::enter_modes() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(tty_, TCSAFLUSH, &raw);
-    undo_.push_back([this, saved] { ::tcsetattr(tty_, TCSADRAIN, &saved); });
+    undo_modes_ = [this, saved] { ::tcsetattr(tty_, TCSANOW, &saved); };
   }
   write_tty("\033[?7l");  // no automatic wrap: a write at the edge must not scroll
   undo_.push_back([this] { write_tty("\033[0m\033[?7h\033[?25h"); });
 }
 
+// The terminal's modes first, by an ioctl that never waits for output to
+// drain; then the reversals that are bytes, which a terminal that has stopped
+// reading may never take.
 void PosixPlatform::leave_modes() {
+  if (undo_modes_) {
+    auto undo = std::move(undo_modes_);
+    undo_modes_ = nullptr;
+    undo();
+  }
   while (!undo_.empty()) {
     auto undo = std::move(undo_.back());
     undo_.pop_back();
@@ -148,7 +164,9 @@ void PosixPlatform::leave_modes() {
 
 void PosixPlatform::restore() {
   if (!screen_started_) return;
-  flush_screen();
+  // Ending by a signal, the rest of the frame is of no use and may be what
+  // the terminal refuses: the restore writes what fits, without waiting.
+  if (g_pending_signal == 0) flush_screen();
   leave_modes();
   screen_started_ = false;
 }
@@ -182,14 +200,29 @@ void PosixPlatform::probe_ambiguous_width() {
   screen_->forget();
 }
 
+// Once a signal asks the program to end, output never waits: what the
+// terminal does not take at once is dropped, and the next read ends the run.
 void PosixPlatform::write_tty(const std::string& bytes) {
+  if (g_pending_signal != 0) stop_blocking(tty_);  // the signal came while a command had the terminal
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(tty_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal is gone; reading will say so
-    done += static_cast<size_t>(n);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN) && g_pending_signal == 0) {
+      if (errno == EAGAIN) wait_writable();
+      continue;
+    }
+    return;  // a signal, or the terminal is gone; reading will say so
   }
+}
+
+// Until the terminal takes output again or a signal arrives.
+void PosixPlatform::wait_writable() {
+  struct pollfd fds[2] = {{tty_, POLLOUT, 0}, {g_signal_pipe[0], POLLIN, 0}};
+  ::poll(fds, g_signal_pipe[0] >= 0 ? 2 : 1, -1);
 }
 
 void PosixPlatform::set_cursor(int col, int row) {
@@ -294,6 +327,7 @@ void PosixPlatform::run_command(const std::string& command_line) {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
+  g_output_fd = -1;  // the command writes to the same terminal and must be able to wait
   pid_t pid = ::fork();
   if (pid == 0) {
     struct sigaction dfl {};
@@ -313,6 +347,7 @@ void PosixPlatform::run_command(const std::string& command_line) {
   }
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
+  g_output_fd = tty_;
   enter_modes();
   screen_->forget();
   check_signal();

@@ -50,6 +50,7 @@ class PosixPlatform : public Platform {
   void leave_modes();
   void probe_ambiguous_width();
   void write_tty(const std::string& bytes);
+  void wait_writable();
   // Reads what the terminal has within timeout_ms (-1: until something)
   // into the decoder; throws TerminalGone on end of input or a signal.
   void pump(int timeout_ms);
@@ -63,6 +64,7 @@ class PosixPlatform : public Platform {
   std::unique_ptr<TerminalScreen> screen_;
   std::unique_ptr<KeyDecoder> decoder_;
   std::deque<uint8_t> keys_;
+  std::function<void()> undo_modes_;  // puts back the terminal's modes from before ours
   std::vector<std::function<void()>> undo_;  // reversals of the mode changes, last first
   std::unique_ptr<Console> console_;
 };
