@@ -7,7 +7,11 @@ FUZZB := build-fuzz
 PREFIX ?= /usr/local
 DESTDIR ?=
 
+<<<<<<< HEAD
 .PHONY: all demo demo-digest test test-plain test-asan fuzz bench deps clean install uninstall package
+=======
+.PHONY: all demo demo-digest test test-plain test-asan test-e2e-load fuzz bench deps clean
+>>>>>>> frame
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -44,6 +48,11 @@ test-asan:
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The end-to-end tests 20 times over with every processor busy beside them
+# (HOGS=n busy loops, REPEAT=n rounds).
+test-e2e-load: test-plain
+	scripts/e2e-under-load.sh $(BUILD)
 
 # Each fuzz target for FUZZ_SECONDS, all at once.
 fuzz:

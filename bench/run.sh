@@ -9,5 +9,8 @@ echo
 echo "Reading a 256-item menu with a timer state file, beside a plain line read:"
 "$build/bench/bench_menu_read" "$build/bench"
 echo
-echo "karvel beside dialog and whiptail, the same 8-item menu in one pty harness:"
+echo "First frames: karvel beside dialog and whiptail, the same 8-item menu, 41 runs each:"
+bench/first_frame.sh "$build" 41
+echo
+echo "Idle, bytes per key and memory: karvel beside dialog and whiptail, the same 8-item menu:"
 python3 bench/tui_bench.py "$build/karvel" "$build/bench"

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """karvel beside dialog and whiptail in the same pseudo-terminal harness.
 
-For each program, the same 8-item menu in an 80 x 25 pty: time to first frame,
-CPU per second and wake-ups per second while idle, bytes written per Down
-key, and the program's own peak memory.
+For each program, the same 8-item menu in an 80 x 25 pty: CPU per second and
+wake-ups per second while idle (karvel with its clock on), bytes written per
+Down key, and the program's own peak memory. First frames are measured by
+bench/first_frame.c, which adds next to nothing of its own.
 
 Usage: tui_bench.py KARVEL_BINARY WORK_DIR
 """
@@ -42,9 +43,10 @@ def proc_status(pid, key):
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    # The scheduler's own count, in nanoseconds: clock ticks are too coarse
+    # for a program that sleeps nearly all the time.
+    with open(f"/proc/{pid}/schedstat") as f:
+        return int(f.read().split()[0]) / 1e9
 
 
 class Session:
@@ -96,10 +98,8 @@ class Session:
 
 
 def measure(name, argv):
-    t0 = time.perf_counter()
     s = Session(argv)
     s.wait_for(ITEMS[-1].encode())
-    first_frame = time.perf_counter() - t0
     s.quiet()
     cpu0, sw0, t1 = cpu_seconds(s.pid), proc_status(s.pid, "voluntary_ctxt_switches"), time.perf_counter()
     end = t1 + IDLE_SECONDS
@@ -115,15 +115,15 @@ def measure(name, argv):
         per_key.append(s.quiet())
     peak = proc_status(s.pid, "VmHWM")
     s.close()
-    return name, first_frame * 1000, cpu_ms, wakeups, statistics.median(per_key), peak
+    return name, cpu_ms, wakeups, statistics.median(per_key), peak
 
 
 rows = [measure("karvel", karvel_menu()),
         measure("dialog", menu_args("/usr/bin/dialog")),
         measure("whiptail", menu_args("/usr/bin/whiptail"))]
-print(f"{'program':<9} {'first frame ms':>14} {'idle CPU ms/s':>13} {'wake-ups/s':>10} {'bytes/Down':>10} {'peak KiB':>9}")
-for name, ff, cpu, wk, b, peak in rows:
-    print(f"{name:<9} {ff:>14.1f} {cpu:>13.2f} {wk:>10.2f} {b:>10.0f} {peak:>9}")
+print(f"{'program':<9} {'idle CPU ms/s':>13} {'wake-ups/s':>10} {'bytes/Down':>10} {'peak KiB':>9}")
+for name, cpu, wk, b, peak in rows:
+    print(f"{name:<9} {cpu:>13.3f} {wk:>10.2f} {b:>10.0f} {peak:>9}")
 k, d, w = rows
-print(f"ratios to karvel: first frame dialog/karvel {d[1] / k[1]:.2f}, bytes per Down whiptail/karvel "
-      f"{w[4] / max(k[4], 1):.2f}, peak memory dialog/karvel {d[5] / k[5]:.2f}")
+print(f"ratios to karvel: bytes per Down whiptail/karvel {w[3] / max(k[3], 1):.2f}, "
+      f"peak memory dialog/karvel {d[4] / k[4]:.2f}")

@@ -1,6 +1,7 @@
 // Any terminal input, with any pauses between the bytes, decodes without a
 // crash or a hang; a key without a character always comes as two bytes.
-// The same bytes as screen text go through the terminal screen too.
+// The same bytes as screen text go through the terminal screen too, also
+// while the width of box characters is not known yet.
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -27,5 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::TerminalScreen screen(80, 25, "UTF-8");
   screen.put(size % 90, (size / 90) % 27, reinterpret_cast<const char*>(data), size, static_cast<uint8_t>(size));
   screen.take_output();
+
+  // Before the width is known, then after whatever answer the input held.
+  platform::TerminalScreen unsure(80, 25, "UTF-8");
+  unsure.set_ambiguous_width_unknown();
+  unsure.put(size % 90, (size / 90) % 27, reinterpret_cast<const char*>(data), size, static_cast<uint8_t>(size));
+  int col = 0, row = 0, answer_row = 0, answer_col = 0;
+  if (unsure.append_width_probe(col, row) && decoder.take_position_report(answer_row, answer_col))
+    unsure.set_ambiguous_wide(answer_col - col >= 3);
+  unsure.put(0, 1, reinterpret_cast<const char*>(data), size, 0x70);
+  unsure.take_output();
   return 0;
 }

@@ -23,3 +23,11 @@ foreach(docdir IN LISTS staged_docdirs)
     message(FATAL_ERROR "gzip of the changelog failed")
   endif()
 endforeach()
+# The package's own word on what lintian would otherwise flag; only in the
+# package, since an install under /usr/local has no lintian to tell.
+file(GLOB staged_roots LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/${CPACK_KARVEL_BINDIR}")
+foreach(bindir IN LISTS staged_roots)
+  get_filename_component(root "${bindir}/.." ABSOLUTE)
+  file(MAKE_DIRECTORY "${root}/share/lintian/overrides")
+  file(COPY_FILE "${CPACK_KARVEL_LINTIAN_OVERRIDES}" "${root}/share/lintian/overrides/karvel")
+endforeach()

@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <iconv.h>
 #include <langinfo.h>
 #include <unistd.h>
+
+#include "platform/cp932_unicode.h"
 
 namespace platform {
 
@@ -19,13 +22,37 @@ iconv_t as_iconv(void* cd) { return static_cast<iconv_t>(cd); }
 
 }  // namespace
 
-Cp932Converter::Cp932Converter(const char* target_charset) {
+Cp932Converter::Cp932Converter(const char* target_charset) : by_table_(is_utf8_charset(target_charset)) {
+  if (by_table_) return;
   iconv_t cd = iconv_open(target_charset, "CP932");
   if (cd != reinterpret_cast<iconv_t>(-1)) cd_ = cd;
 }
 
 Cp932Converter::~Cp932Converter() {
   if (cd_) iconv_close(as_iconv(cd_));
+}
+
+// The UTF-8 form without iconv, byte for byte what iconv gives: a byte that
+// starts no character becomes one placeholder and the next byte starts anew.
+void Cp932Converter::convert_run_by_table(std::string_view run, bool final_run, std::string& out) {
+  for (size_t i = 0; i < run.size();) {
+    auto b = static_cast<unsigned char>(run[i]);
+    bool lead = (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
+    if (lead && i + 1 == run.size() && !final_run) {
+      pending_.assign(run.substr(i));
+      return;
+    }
+    uint32_t cp = lead && i + 1 < run.size()
+                      ? cp932_to_unicode(static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(run[i + 1])))
+                      : (lead ? 0 : cp932_to_unicode(b));
+    if (cp == 0 && b != 0) {
+      out.push_back(kPlaceholder);
+      ++i;
+      continue;
+    }
+    append_utf8(cp, out);
+    i += lead ? 2 : 1;
+  }
 }
 
 void Cp932Converter::convert(std::string_view in, std::string& out) {
@@ -50,6 +77,7 @@ void Cp932Converter::finish(std::string& out) {
 
 void Cp932Converter::convert_run(std::string_view run, bool final_run, std::string& out) {
   if (run.empty()) return;
+  if (by_table_) return convert_run_by_table(run, final_run, out);
   if (!cd_) {
     out.append(run);
     return;
@@ -87,14 +115,22 @@ bool is_sjis_charset(std::string_view name) {
 
 StdoutConsole::StdoutConsole() {
   if (!isatty(STDOUT_FILENO)) return;
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset && is_sjis_charset(codeset)) return;
-  converter_ = new Cp932Converter(codeset && *codeset ? codeset : "UTF-8");
+  std::string codeset = locale_charset();
+  if (is_sjis_charset(codeset)) return;
+  wanted_charset_ = codeset;
+}
+
+// Made at the first text, not before: most runs print none, and opening a
+// conversion may load a module.
+Cp932Converter* StdoutConsole::converter() {
+  if (converter_ || wanted_charset_.empty()) return converter_;
+  converter_ = new Cp932Converter(wanted_charset_.c_str());
   if (!converter_->ok()) {
     delete converter_;
     converter_ = new Cp932Converter("UTF-8");
   }
+  wanted_charset_.clear();
+  return converter_;
 }
 
 StdoutConsole::StdoutConsole(std::FILE* out, const char* charset) : out_(out) {
@@ -107,7 +143,7 @@ StdoutConsole::~StdoutConsole() {
 }
 
 void StdoutConsole::text(std::string_view cp932) {
-  if (!converter_) {
+  if (!converter()) {
     write_out(cp932);
     return;
   }
@@ -142,6 +178,24 @@ void StdoutConsole::write_out(std::string_view bytes) {
     std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
     buffer_.clear();
   }
+}
+
+std::string locale_charset() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (!v || !*v) continue;
+    std::string_view value(v);
+    size_t dot = value.find('.');
+    if (dot != std::string_view::npos) {
+      std::string_view codeset = value.substr(dot + 1);
+      codeset = codeset.substr(0, codeset.find('@'));
+      if (is_utf8_charset(codeset)) return "UTF-8";
+    }
+    break;  // the first one set decides; it is not plainly UTF-8
+  }
+  std::setlocale(LC_CTYPE, "");
+  const char* cs = nl_langinfo(CODESET);
+  return cs && *cs ? cs : "UTF-8";
 }
 
 }  // namespace platform

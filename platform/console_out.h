@@ -19,7 +19,7 @@ class Cp932Converter {
   Cp932Converter(const Cp932Converter&) = delete;
   Cp932Converter& operator=(const Cp932Converter&) = delete;
 
-  bool ok() const { return cd_ != nullptr; }
+  bool ok() const { return by_table_ || cd_ != nullptr; }
   // Appends the converted form of in to out; a trailing lead byte waits.
   void convert(std::string_view in, std::string& out);
   // Ends the text: a lead byte still waiting becomes a placeholder.
@@ -29,7 +29,9 @@ class Cp932Converter {
 
  private:
   void convert_run(std::string_view run, bool final_run, std::string& out);
+  void convert_run_by_table(std::string_view run, bool final_run, std::string& out);
 
+  bool by_table_;         // UTF-8: by the CP932 table, no iconv
   void* cd_ = nullptr;    // iconv descriptor, null when the pair is unknown
   std::string pending_;   // bytes of a character cut by the end of a call
 };
@@ -69,12 +71,19 @@ class StdoutConsole : public ConsoleOut {
 
  private:
   void write_out(std::string_view bytes);
+  Cp932Converter* converter();
   Cp932Converter* converter_ = nullptr;  // null: bytes go out as they stand
+  std::string wanted_charset_;           // the converter's, until it is made
   std::FILE* out_ = stdout;
   std::string buffer_;
 };
 
 // True when a locale character set name already is Shift-JIS / CP932.
 bool is_sjis_charset(std::string_view name);
+
+// The character set of the locale the environment names (LC_ALL, LC_CTYPE,
+// LANG, in that order) when that is plainly UTF-8; else what the C
+// library's locale says, which costs loading it.
+std::string locale_charset();
 
 }  // namespace platform

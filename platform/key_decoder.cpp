@@ -4,6 +4,8 @@
 #include <iconv.h>
 #include <memory>
 
+#include "platform/cp932_unicode.h"
+
 namespace platform {
 
 namespace {
@@ -192,6 +194,11 @@ void KeyDecoder::finish_csi(uint8_t final_byte, std::deque<uint8_t>& out) {
       if (k.number == first) emit_scan(with_modifier(k.scan, second), out);
     return;
   }
+  if (final_byte == 'R' && first > 1) {
+    report_row_ = first;
+    report_col_ = second;
+    return;
+  }
   // Keys carry no number or 1 before their modifier; anything else (a
   // cursor position report "\033[24;80R", a mouse event) is swallowed whole.
   if (first > 1 || second > 16) return;
@@ -211,7 +218,34 @@ void KeyDecoder::elapse(int ms, std::deque<uint8_t>& out) {
   waited_ms_ = 0;
 }
 
+// UTF-8 by the CP932 table, as iconv would: false while a character is
+// incomplete, nothing for a malformed one or one that CP932 lacks.
+bool utf8_char_to_cp932(const std::string& bytes, std::string& out) {
+  out.clear();
+  auto b0 = static_cast<unsigned char>(bytes[0]);
+  if (b0 < 0x80) {
+    out.push_back(static_cast<char>(b0));
+    return true;
+  }
+  size_t need = b0 >= 0xf0 && b0 <= 0xf4 ? 4 : b0 >= 0xe0 ? 3 : b0 >= 0xc2 && b0 < 0xe0 ? 2 : 0;
+  if (need == 0 || (b0 > 0xf4)) return true;
+  uint32_t cp = b0 & (0x3f >> (need - 1));
+  for (size_t i = 1; i < bytes.size() && i < need; ++i) {
+    auto b = static_cast<unsigned char>(bytes[i]);
+    if ((b & 0xc0) != 0x80) return true;
+    cp = cp << 6 | (b & 0x3f);
+  }
+  if (bytes.size() < need) return false;
+  static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};  // shorter forms are malformed
+  if (cp < kLeast[need] || (cp >= 0xd800 && cp <= 0xdfff)) return true;
+  uint16_t code = unicode_to_cp932(cp);
+  if (code > 0xff) out.push_back(static_cast<char>(code >> 8));
+  if (code != 0) out.push_back(static_cast<char>(code & 0xff));
+  return true;
+}
+
 ToCp932 charset_to_cp932(const char* charset) {
+  if (is_utf8_charset(charset)) return utf8_char_to_cp932;
   std::shared_ptr<void> cd(iconv_open("CP932", charset), [](void* d) {
     if (d != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(d));
   });

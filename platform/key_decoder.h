@@ -32,6 +32,15 @@ class KeyDecoder {
   bool waiting_for_sequence() const { return state_ != State::kGround; }
   // How long until elapse() would decide, while waiting.
   int ms_until_decision() const { return kEscapeTimeoutMs - waited_ms_; }
+  // A cursor position report ("\033[row;colR", row 2 or more) seen since the
+  // last call: the terminal's answer to a question, never a key.
+  bool take_position_report(int& row, int& col) {
+    if (report_row_ < 0) return false;
+    row = report_row_;
+    col = report_col_;
+    report_row_ = -1;
+    return true;
+  }
 
  private:
   enum class State { kGround, kEscape, kCsi, kSs3, kText };
@@ -43,6 +52,7 @@ class KeyDecoder {
   std::string params_;  // parameter and intermediate bytes of a CSI sequence
   std::string text_;    // an incomplete character
   int waited_ms_ = 0;
+  int report_row_ = -1, report_col_ = -1;  // the last position report, -1 when taken
 };
 
 }  // namespace platform

@@ -33,6 +33,11 @@ class Platform {
   // Waits until a key byte is waiting or timeout_ms have passed; what was
   // drawn is on the screen before it sleeps, as before read_key_byte.
   virtual bool wait_for_key(int timeout_ms) = 0;
+  // Drops every key typed so far, bytes of an unfinished key included;
+  // answers the terminal owes the platform are kept.
+  virtual void drop_typed_keys() {
+    while (key_waiting()) read_key_byte();
+  }
 
   virtual LocalTime local_time() = 0;
   // The real-time clock's alarm, as packed BCD hour, minute and second.

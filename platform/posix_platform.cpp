@@ -2,12 +2,10 @@
 
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -85,9 +83,7 @@ class PosixPlatform::Console : public ConsoleOut {
 };
 
 PosixPlatform::PosixPlatform(std::string wake_alarm_path) : wake_alarm_path_(std::move(wake_alarm_path)) {
-  std::setlocale(LC_CTYPE, "");
-  const char* cs = nl_langinfo(CODESET);
-  charset_ = cs && *cs ? cs : "UTF-8";
+  charset_ = locale_charset();
   console_ = std::make_unique<Console>(*this);
 }
 
@@ -123,10 +119,11 @@ void PosixPlatform::start_screen() {
   g_output_fd = tty_;
   install_signal_handlers();
   screen_ = std::make_unique<TerminalScreen>(cols_, rows_, charset_.c_str());
-  decoder_ = std::make_unique<KeyDecoder>(charset_to_cp932(charset_.c_str()));
+  screen_->set_ambiguous_width_unknown();  // until the probe's answer: decide_ambiguous_width
+  to_cp932_ = charset_to_cp932(charset_.c_str());
+  decoder_ = std::make_unique<KeyDecoder>(to_cp932_);
   enter_modes();
   screen_started_ = true;
-  probe_ambiguous_width();
 }
 
 void PosixPlatform::enter_modes() {
@@ -171,33 +168,20 @@ void PosixPlatform::restore() {
   screen_started_ = false;
 }
 
-// Whether this terminal draws box-drawing characters two cells wide: draw
-// one at the parked row and ask where the cursor went.
-void PosixPlatform::probe_ambiguous_width() {
-  std::string probe = "\033[" + std::to_string(rows_ - 1) + ";1H";
-  probe += screen_->glyph_of(0x849f).bytes + "\033[6n";  // the frame's horizontal line
-  write_tty(probe);
-  std::string reply;
-  long long deadline = now_ms() + 300;
-  while (now_ms() < deadline) {
-    struct pollfd fd {tty_, POLLIN, 0};
-    if (::poll(&fd, 1, static_cast<int>(deadline - now_ms())) <= 0) break;
-    char c;
-    if (::read(tty_, &c, 1) != 1) break;
-    reply.push_back(c);
-    size_t esc = reply.rfind("\033[");
-    if (c == 'R' && esc != std::string::npos) {
-      int row = 0, col = 0;
-      if (std::sscanf(reply.c_str() + esc, "\033[%d;%dR", &row, &col) == 2) {
-        screen_->set_ambiguous_wide(col >= 3);
-        reply.erase(esc);
-        break;
-      }
-    }
-  }
-  for (char c : reply) decoder_->feed(static_cast<uint8_t>(c), keys_);  // keys typed meanwhile
-  write_tty("\033[" + std::to_string(rows_ - 1) + ";1H  ");
-  screen_->forget();
+// The probe goes out with the first frame that shows an ambiguous glyph
+// (flush_screen) and its answer is taken whenever it comes (pump): nothing
+// waits for it, and a terminal that never answers keeps the drawing that
+// shows right for either width.
+void PosixPlatform::decide_ambiguous_width(bool wide) {
+  probe_awaiting_ = false;
+  screen_->set_ambiguous_wide(wide);
+}
+
+void PosixPlatform::take_probe_answer() {
+  int row = 0, col = 0;
+  if (!decoder_->take_position_report(row, col) || !probe_awaiting_) return;
+  // The column is 1-based: one cell after the glyph for a narrow terminal.
+  decide_ambiguous_width(col - probe_col_ >= 3);
 }
 
 // Once a signal asks the program to end, output never waits: what the
@@ -237,6 +221,9 @@ void PosixPlatform::put_attr_text(int col, int row, const char* text, size_t len
 
 void PosixPlatform::flush_screen() {
   if (!screen_started_) return;
+  int probe_row = 0;
+  if (!screen_->ambiguous_width_known() && !probe_awaiting_)
+    probe_awaiting_ = screen_->append_width_probe(probe_col_, probe_row);
   std::string out = screen_->take_output();
   if (!out.empty()) write_tty(out);
 }
@@ -259,10 +246,12 @@ void PosixPlatform::pump(int timeout_ms) {
   check_signal();
   if (ready < 0) return;  // EINTR: the caller loops
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-    uint8_t buf[256];
+    // A whole burst (a paste, a key's sequence with the probe's answer) in one read.
+    uint8_t buf[4096];
     ssize_t n = ::read(tty_, buf, sizeof buf);
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) throw TerminalGone(0, "karvel: the terminal went away");
     for (ssize_t i = 0; i < n; ++i) decoder_->feed(buf[i], keys_);
+    take_probe_answer();
   } else {
     decoder_->elapse(elapsed > 0 ? elapsed : (ready == 0 ? timeout_ms : 0), keys_);
   }
@@ -293,6 +282,22 @@ bool PosixPlatform::wait_for_key(int timeout_ms) {
     pump(static_cast<int>(left));
   }
   return !keys_.empty();
+}
+
+void PosixPlatform::drop_typed_keys() {
+  start_screen();
+  // Read rather than tcflush: the probe's answer may be among the bytes.
+  for (;;) {
+    struct pollfd fd {tty_, POLLIN, 0};
+    if (::poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN)) break;
+    uint8_t buf[4096];
+    ssize_t n = ::read(tty_, buf, sizeof buf);
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) decoder_->feed(buf[i], keys_);
+    take_probe_answer();
+  }
+  keys_.clear();
+  decoder_ = std::make_unique<KeyDecoder>(to_cp932_);  // half a key typed before is no key
 }
 
 // The Linux RTC wake alarm: seconds since the epoch of the next time the
@@ -350,6 +355,9 @@ void PosixPlatform::run_command(const std::string& command_line) {
   g_output_fd = tty_;
   enter_modes();
   screen_->forget();
+  // The answer may have gone to the command or been flushed with its input:
+  // ask again with the next frame.
+  probe_awaiting_ = false;
   check_signal();
 }
 

@@ -34,6 +34,7 @@ class PosixPlatform : public Platform {
   bool key_waiting() override;
   uint8_t read_key_byte() override;
   bool wait_for_key(int timeout_ms) override;
+  void drop_typed_keys() override;
   LocalTime local_time() override { return read_local_time(); }
   void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) override;
   void run_command(const std::string& command_line) override;
@@ -48,7 +49,10 @@ class PosixPlatform : public Platform {
   void start_screen();  // the terminal from the first drawing on
   void enter_modes();
   void leave_modes();
-  void probe_ambiguous_width();
+  // The one place where the ambiguous width is decided: from the probe's
+  // answer, or before the first drawing from what is known otherwise.
+  void decide_ambiguous_width(bool wide);
+  void take_probe_answer();
   void write_tty(const std::string& bytes);
   void wait_writable();
   // Reads what the terminal has within timeout_ms (-1: until something)
@@ -63,6 +67,9 @@ class PosixPlatform : public Platform {
   std::string charset_;
   std::unique_ptr<TerminalScreen> screen_;
   std::unique_ptr<KeyDecoder> decoder_;
+  ToCp932 to_cp932_;
+  bool probe_awaiting_ = false;  // the width probe is out, its answer not in
+  int probe_col_ = 0;            // where its glyph stands
   std::deque<uint8_t> keys_;
   std::function<void()> undo_modes_;  // puts back the terminal's modes from before ours
   std::vector<std::function<void()>> undo_;  // reversals of the mode changes, last first

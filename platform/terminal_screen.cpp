@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iconv.h>
 
+#include "platform/cp932_unicode.h"
 #include "platform/write_position.h"
 
 namespace platform {
@@ -81,7 +82,9 @@ std::string sgr_for(uint8_t attr) {
 }
 
 TerminalScreen::TerminalScreen(int cols, int rows, const char* charset)
-    : cols_(cols), rows_(rows), charset_(charset), cells_(static_cast<size_t>(cols * rows)) {
+    : cols_(cols), rows_(rows), charset_(charset), utf8_(is_utf8_charset(charset)),
+      cells_(static_cast<size_t>(cols * rows)) {
+  if (utf8_) return;  // by table: no conversion to load
   to_charset_ = iconv_open(charset, "CP932");
   to_ucs4_ = iconv_open("UCS-4LE", "CP932");
 }
@@ -99,19 +102,23 @@ const Glyph& TerminalScreen::glyph_of(uint16_t code) {
   bool two = code > 0xff;
   const char* in = two ? bytes : bytes + 1;
   std::string ucs4;
-  if (!convert(to_charset_, in, two ? 2 : 1, g.bytes) || !convert(to_ucs4_, in, two ? 2 : 1, ucs4) ||
-      ucs4.size() != 4) {
+  uint32_t cp = utf8_ ? cp932_to_unicode(code) : 0;
+  if (utf8_ && cp != 0) {
+    append_utf8(cp, g.bytes);
+  } else if (utf8_ || !convert(to_charset_, in, two ? 2 : 1, g.bytes) || !convert(to_ucs4_, in, two ? 2 : 1, ucs4) ||
+             ucs4.size() != 4) {
     g.bytes.assign(two ? 2 : 1, kPlaceholder);  // unmapped: a placeholder a cell
     g.cells = two ? 2 : 1;
     return glyphs_[code] = g;
+  } else {
+    cp = static_cast<uint8_t>(ucs4[0]) | static_cast<uint8_t>(ucs4[1]) << 8 | static_cast<uint8_t>(ucs4[2]) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(ucs4[3])) << 24;
   }
-  uint32_t cp = static_cast<uint8_t>(ucs4[0]) | static_cast<uint8_t>(ucs4[1]) << 8 |
-                static_cast<uint8_t>(ucs4[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(ucs4[3])) << 24;
   g.cells = two ? 2 : 1;
   if (two && east_asian_width(cp) == 1 && !ambiguous_wide_) {
     g.filler = " ";
     for (const auto& f : kLineFillers)
-      if (f.cp == cp) g.filler = convert_utf8(f.filler, charset_.c_str());
+      if (f.cp == cp) g.filler = utf8_ ? f.filler : convert_utf8(f.filler, charset_.c_str());
     if (g.filler.empty()) g.filler = " ";
   }
   return glyphs_[code] = g;
@@ -146,14 +153,47 @@ void TerminalScreen::draw(int col, int row, uint16_t code, int cells, uint8_t at
   if (same) return;
   for (int i = 0; i < cells; ++i) unhook_neighbours(col + i, row);
   const Glyph& g = glyph_of(code);
+  at(col, row) = {first, attr};
+  if (cells == 2) at(col + 1, row) = {0x20000 | code, attr};
+  if (!g.filler.empty() && !width_known_) {
+    // A wide glyph covers its filler, a narrow one leaves it standing.
+    move_to(col + 1, row);
+    use_attr(attr);
+    out_ += g.filler;
+    cur_col_ = -1;
+    move_to(col, row);
+    out_ += g.bytes;
+    cur_col_ = -1;
+    return;
+  }
   move_to(col, row);
   use_attr(attr);
   out_ += g.bytes;
   out_ += g.filler;
-  at(col, row) = {first, attr};
-  if (cells == 2) at(col + 1, row) = {0x20000 | code, attr};
   cur_col_ += cells;
   if (cur_col_ >= cols_) cur_col_ = -1;  // with wrap off the cursor sticks at the edge
+}
+
+bool TerminalScreen::append_width_probe(int& probe_col, int& probe_row) {
+  // Not on row 0, whose report "\033[1;3R" reads as Alt-F3; and where a
+  // wide glyph still leaves the cursor room before the edge.
+  for (int row = 1; row < rows_; ++row) {
+    for (int col = 0; col + 2 < cols_; ++col) {
+      int32_t c = at(col, row).content;
+      if (c < 0x10000 || c >= 0x20000) continue;
+      const Glyph& g = glyph_of(static_cast<uint16_t>(c & 0xffff));
+      if (g.filler.empty()) continue;
+      move_to(col, row);
+      use_attr(at(col, row).attr);
+      out_ += g.bytes;
+      out_ += "\033[6n";
+      cur_col_ = -1;
+      probe_col = col;
+      probe_row = row;
+      return true;
+    }
+  }
+  return false;
 }
 
 void TerminalScreen::put(int col, int row, const char* text, size_t length, uint8_t attr) {

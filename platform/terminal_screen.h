@@ -29,8 +29,23 @@ class TerminalScreen {
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   // Whether the terminal draws East Asian ambiguous characters (box
-  // drawing, Greek) two cells wide.
-  void set_ambiguous_wide(bool wide) { ambiguous_wide_ = wide; glyphs_.clear(); }
+  // drawing, Greek) two cells wide: the one place the decision is made.
+  void set_ambiguous_wide(bool wide) {
+    ambiguous_wide_ = wide;
+    width_known_ = true;
+    glyphs_.clear();
+  }
+  // Not known yet: such a character is drawn so that it shows right either
+  // way (its filler first, then the glyph over it), so that the answer,
+  // whenever it comes, has nothing on the screen to correct.
+  void set_ambiguous_width_unknown() { width_known_ = false; }
+  bool ambiguous_width_known() const { return width_known_; }
+  // Appends the width question to the output: a glyph already on the screen
+  // written again where it stands, then a cursor position request. The
+  // screen looks the same for either width. The answer's column minus
+  // probe_col is 2 for a narrow terminal, 3 for a wide one. False (and
+  // nothing appended) while no such glyph is on the screen.
+  bool append_width_probe(int& probe_col, int& probe_row);
   void put(int col, int row, const char* text, size_t length, uint8_t attr);
   void set_cursor(int col, int row);
   // What to send now: the changes since the last call, and the cursor back
@@ -54,9 +69,11 @@ class TerminalScreen {
 
   int cols_, rows_;
   std::string charset_;  // the terminal's character set
-  void* to_charset_;  // iconv CP932 -> terminal charset
-  void* to_ucs4_;     // iconv CP932 -> UCS-4, for the width of a glyph
+  bool utf8_;            // UTF-8: glyphs by the CP932 table
+  void* to_charset_ = reinterpret_cast<void*>(-1);  // iconv CP932 -> terminal charset
+  void* to_ucs4_ = reinterpret_cast<void*>(-1);     // iconv CP932 -> UCS-4, for the width of a glyph
   bool ambiguous_wide_ = false;
+  bool width_known_ = true;
   std::vector<Cell> cells_;
   std::unordered_map<uint16_t, Glyph> glyphs_;
   std::string out_;

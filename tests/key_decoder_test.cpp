@@ -82,3 +82,15 @@ TEST(KeyDecoder, EscapeWaitsAndSplitSequencesJoin) {
   d.feed(0x82, out);
   EXPECT_EQ(std::string(out.begin(), out.end()), sjis("あ"));
 }
+
+TEST(KeyDecoder, APositionReportIsAnAnswerNeverAKey) {
+  platform::KeyDecoder d(platform::utf8_to_cp932());
+  std::deque<uint8_t> out;
+  int row = 0, col = 0;
+  for (char c : std::string("a\033[24;3Rb")) d.feed(static_cast<uint8_t>(c), out);
+  EXPECT_EQ(std::string(out.begin(), out.end()), "ab");
+  ASSERT_TRUE(d.take_position_report(row, col));
+  EXPECT_EQ(row * 1000 + col, 24003);
+  EXPECT_FALSE(d.take_position_report(row, col)) << "taken once";
+  EXPECT_EQ(decode("\033[1;3R"), scan(0x6a)) << "row 1 reads as Alt-F3, which is why no probe asks there";
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <sstream>
@@ -29,10 +32,20 @@ std::string crlf_lines(std::initializer_list<std::string_view> utf8_lines) {
   return out;
 }
 
+// One folder per test process, removed when it ends: the same test run at
+// the same time from another build tree must not share its files.
 std::string temp_dir() {
+  // Never destroyed, so that it is still there when the folder is removed at exit.
+  static const std::string* process_dir = [] {
+    auto* d = new std::string(::testing::TempDir() + "karvel_tests/" + std::to_string(::getpid()) + "/");
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(*process_dir, ignored);
+    });
+    return d;
+  }();
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string dir = ::testing::TempDir() + "karvel_tests/" +
-                    (info ? std::string(info->test_suite_name()) + "." + info->name() : "none");
+  std::string dir = *process_dir + (info ? std::string(info->test_suite_name()) + "." + info->name() : "none");
   std::filesystem::create_directories(dir);
   return dir + "/";
 }

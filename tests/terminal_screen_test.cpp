@@ -52,3 +52,25 @@ TEST(TerminalScreen, ClipsAndShowsPlaceholders) {
       << "control bytes move the write position, never print; below the last row nothing";
   EXPECT_EQ(put(t, -1, 0, "q") + put(t, 0, 3, "q"), "") << "writes that start outside change nothing";
 }
+
+// Before the terminal has said how wide it draws box characters, each is
+// drawn so that it shows right either way: its filler first, then the glyph,
+// which a wide terminal draws over the filler.
+TEST(TerminalScreen, UnknownAmbiguousWidthDrawsForEither) {
+  platform::TerminalScreen t(80, 25, "UTF-8");
+  t.set_ambiguous_width_unknown();
+  EXPECT_EQ(put(t, 0, 1, sjis("┌あ")), "\033[2;2H\033[0;37;40m─\033[2;1H┌\033[2;3Hあ\033[1;1H");
+  int col = -1, row = -1;
+  ASSERT_TRUE(t.append_width_probe(col, row));
+  EXPECT_EQ(col * 100 + row, 1);
+  EXPECT_EQ(t.take_output(), "\033[2;1H┌\033[6n\033[1;1H") << "the glyph again where it stands, then the question";
+  t.set_ambiguous_wide(true);
+  EXPECT_EQ(put(t, 0, 1, sjis("┌あ")), "") << "nothing on the screen to correct";
+  EXPECT_EQ(put(t, 4, 1, sjis("─")), "\033[2;5H─\033[1;1H");
+
+  platform::TerminalScreen top(80, 25, "UTF-8");
+  top.set_ambiguous_width_unknown();
+  put(top, 0, 0, sjis("┌") + "ab" + sjis("あ"));
+  EXPECT_FALSE(top.append_width_probe(col, row)) << "no box glyph below row 0: no question yet";
+  EXPECT_EQ(top.take_output(), "");
+}

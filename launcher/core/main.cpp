@@ -9,15 +9,70 @@
 #define KARVEL_WAKEALARM_PATH "/sys/class/rtc/rtc0/wakealarm"
 #endif
 
+#ifdef KARVEL_E2E_HOOKS
+// Only in the end-to-end build, never in the program itself: the clock can
+// start at a chosen time of day (KARVEL_E2E_START=HH:MM:SS) so that a test of
+// a start time need not wait for the real one, and the write-back can be made
+// slow (KARVEL_E2E_WRITE_DELAY_MS) so that a test can type while it runs.
+#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+long g_write_delay_ms = 0;
+
+long slow_write(int fd, const void* data, size_t size) {
+  ::usleep(static_cast<useconds_t>(g_write_delay_ms * 1000));
+  return ::write(fd, data, size);
+}
+
+class E2ePlatform : public platform::PosixPlatform {
+ public:
+  using PosixPlatform::PosixPlatform;
+  void start_at(const char* hh_mm_ss) {
+    int h = 0, m = 0, s = 0;
+    if (!hh_mm_ss || std::sscanf(hh_mm_ss, "%d:%d:%d", &h, &m, &s) != 3) return;
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    offset_ = (h - tm.tm_hour) * 3600L + (m - tm.tm_min) * 60L + (s - tm.tm_sec);
+  }
+  platform::LocalTime local_time() override {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::time_t t = ts.tv_sec + offset_;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec,
+            static_cast<int>(ts.tv_nsec / 1000000)};
+  }
+
+ private:
+  long offset_ = 0;
+};
+
+}  // namespace
+#endif
+
 // The program's one way out: whatever ends the run, the terminal is restored
 // here, and a signal ends the program by that signal.
 int main(int argc, char** argv) {
   int code = 255;
   int ending_signal = 0;
   {
+#ifdef KARVEL_E2E_HOOKS
+    E2ePlatform p(KARVEL_WAKEALARM_PATH);
+    p.start_at(std::getenv("KARVEL_E2E_START"));
+    const char* delay = std::getenv("KARVEL_E2E_WRITE_DELAY_MS");
+    g_write_delay_ms = delay ? std::atol(delay) : 0;
+    platform::WriteFunction state_file_write = g_write_delay_ms > 0 ? slow_write : nullptr;
+#else
     platform::PosixPlatform p(KARVEL_WAKEALARM_PATH);
+    platform::WriteFunction state_file_write = nullptr;
+#endif
     try {
-      code = karvel::run_karvel(argc, argv, p);
+      code = karvel::run_karvel(argc, argv, p, state_file_write);
     } catch (const platform::TerminalGone& gone) {
       p.restore();
       ending_signal = gone.signal;

@@ -78,18 +78,21 @@ int show_menu_and_decide(Launcher& k, const char* state_path) {
   // 11. Info box.
   if (!k.settings.info.empty()) load_info_text(k, k.settings.info);
   draw_info_box(k);
+  // 13. Keys typed before the menu appeared have no effect. The menu is sent
+  // only now, so that a key typed once it can be seen is never dropped, also
+  // while the write-back below runs.
+  k.platform.drop_typed_keys();
   k.platform.flush_screen();
-  // 12. Write-back, once, before the first key.
+  // 12. Write-back, once, before the first key is read.
   if (state_path) write_back_state_file(k, state_path);
-  // 13. Keys typed before the menu appeared have no effect.
-  while (k.platform.key_waiting()) k.platform.read_key_byte();
   // 14. Key loop.
   return run_key_loop(k);
 }
 
 }  // namespace
 
-int run_karvel(int argc, const char* const* argv, platform::Platform& platform) {
+int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
+               platform::WriteFunction state_file_write) {
   platform::ConsoleOut& out = platform.console();
   if (shows_information(argc, argv, out)) return 0;
   // 1. Usage.
@@ -99,6 +102,7 @@ int run_karvel(int argc, const char* const* argv, platform::Platform& platform) 
     return kFailure;
   }
   Launcher k(platform);
+  k.state_file_write = state_file_write;
   // 2. Screen size, before any file, so that max= works on the capped values.
   get_screen_size(k, k.screen.screen_cols, k.screen.screen_rows);
   if (k.screen.screen_cols > kMaxColumns) k.screen.screen_cols = kMaxColumns;

@@ -4,7 +4,9 @@
 
 namespace karvel {
 
-// The whole run sequence; returns the exit code (the caller keeps its low 8 bits).
-int run_karvel(int argc, const char* const* argv, platform::Platform& platform);
+// The whole run sequence; returns the exit code (the caller keeps its low 8
+// bits). state_file_write: how the write-back writes, for tests.
+int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
+               platform::WriteFunction state_file_write = nullptr);
 
 }  // namespace karvel

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tests/e2e/pty_session.h"
 #include "tests/sjis_helper.h"
@@ -30,24 +29,43 @@ std::string read_text(const std::string& path) {
   return s;
 }
 
+// A folder of its own for each run, so that no file of an earlier run is
+// taken for this one's.
+std::string fresh_dir() {
+  static int runs = 0;
+  std::string dir = temp_dir() + "run" + std::to_string(++runs) + "/";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 // Runs karvel inside sh, recording the terminal's modes before and after.
 struct ScriptedRun {
-  std::string dir = temp_dir();
+  std::string dir = fresh_dir();
   PtySession session;
   explicit ScriptedRun(const std::string& menu)
       : session({"/bin/sh", "-c",
                  "cd '" + dir + "'; stty -g < /dev/tty > before; '" + kKarvel + "' '" + menu +
-                     "' & echo $! > pid; wait $!; echo $? > code; stty -g < /dev/tty > after; sleep 0.2"}) {}
+                     "' & echo $! > pid.new; mv pid.new pid; wait $!; echo $? > code; stty -g < /dev/tty > after"}) {}
   std::string file(const char* name) { return read_text(dir + name); }
+  bool has_file(const char* name) { return std::ifstream(dir + name).good(); }
 };
 
 const std::string kDown = "\033[B", kEsc = "\033", kF2 = "\033OQ";
+
+// The top menu of menu_path() is whole once its last row is there.
+bool wait_for_menu(PtySession& s) { return s.wait_for_text(6, "└───────┘"); }
+
+bool screen_shows(PtySession& s, const std::string& utf8) {
+  for (int row = 0; row < 25; ++row)
+    if (s.row_text(row).find(utf8) != std::string::npos) return true;
+  return false;
+}
 
 }  // namespace
 
 TEST(KarvelInATerminal, TopMenuFrameCaptionsAndSelectionBar) {
   PtySession s({kKarvel, menu_path()});
-  ASSERT_TRUE(s.wait_for_text(1, "┌"));
+  ASSERT_TRUE(wait_for_menu(s));
   // One-cell box glyphs get a line or a blank in their second cell.
   EXPECT_EQ(s.row_text(1), "┌───────┐");
   EXPECT_EQ(s.row_text(2), "│ File》│");
@@ -68,7 +86,7 @@ TEST(KarvelInATerminal, TopMenuFrameCaptionsAndSelectionBar) {
 
 TEST(KarvelInATerminal, SubmenuOpensAndCloses) {
   PtySession s({kKarvel, menu_path()});
-  ASSERT_TRUE(s.wait_for_text(1, "┌"));
+  ASSERT_TRUE(wait_for_menu(s));
   s.send("f");
   ASSERT_TRUE(s.wait_for_text(3, "Copy files"));
   EXPECT_EQ(s.row_text(2), "│ File》┌─────────────┐");
@@ -96,7 +114,7 @@ TEST(KarvelInATerminal, ChoicesEndWithTheirExitCodes) {
   };
   for (const auto& c : cases) {
     PtySession s({kKarvel, menu_path()});
-    ASSERT_TRUE(s.wait_for_text(1, "┌")) << c.what;
+    ASSERT_TRUE(wait_for_menu(s)) << c.what;
     s.send(c.keys);
     EXPECT_EQ(s.wait_exit(), c.code) << c.what;
   }
@@ -104,14 +122,14 @@ TEST(KarvelInATerminal, ChoicesEndWithTheirExitCodes) {
 
 TEST(KarvelInATerminal, TerminalModesAreTheSameAfterwardsAndNoStrayBytes) {
   ScriptedRun run(menu_path());
-  ASSERT_TRUE(run.session.wait_for_text(1, "┌"));
+  ASSERT_TRUE(wait_for_menu(run.session));
   run.session.send("x");
   ASSERT_EQ(run.session.wait_exit(), 0);
   EXPECT_EQ(run.file("code"), "9");
   EXPECT_EQ(run.file("after"), run.file("before"));
 
   PtySession direct({kKarvel, menu_path()});
-  ASSERT_TRUE(direct.wait_for_text(1, "┌"));
+  ASSERT_TRUE(wait_for_menu(direct));
   direct.send("x");
   ASSERT_EQ(direct.wait_exit(), 9);
   const std::string& out = direct.output();
@@ -123,7 +141,8 @@ TEST(KarvelInATerminal, TerminalModesAreTheSameAfterwardsAndNoStrayBytes) {
 
 TEST(KarvelInATerminal, SigtermRestoresTheTerminalAndEndsBySignal) {
   ScriptedRun run(menu_path());
-  ASSERT_TRUE(run.session.wait_for_text(1, "┌"));
+  ASSERT_TRUE(wait_for_menu(run.session));
+  ASSERT_TRUE(run.session.wait_until([&] { return run.has_file("pid"); }));
   pid_t pid = std::stoi(run.file("pid"));
   ::kill(pid, SIGTERM);
   ASSERT_EQ(run.session.wait_exit(), 0);
@@ -135,16 +154,93 @@ TEST(KarvelInATerminal, AStartTimeComesAndTheWakeAlarmIsSet) {
   std::remove(kAlarmFile.c_str());
   { std::ofstream(kAlarmFile) << ""; }
   std::string menu = write_temp_file(
-      "timed.bat", crlf_lines({":KARVEL_INI", "{ 0}", "[&Mail]", "ID=7", "AFTER=1", "[E&xit]", "ID=9",
+      "timed.bat", crlf_lines({":KARVEL_INI", "wallpaper=\" \"", "{ 0}", "[&Mail]", "ID=7", "STARTTIME=7:00", "[E&xit]", "ID=9",
                                ":END_KARVEL_INI"}));
   std::time_t started = std::time(nullptr);
-  PtySession s({kKarvel, menu});
-  ASSERT_TRUE(s.wait_for_text(1, "┌"));
-  EXPECT_EQ(s.wait_exit(65000), 7);
+  PtySession s({kKarvel, menu}, 80, 25, {"KARVEL_E2E_START=06:59:58"});
+  ASSERT_TRUE(s.wait_for_text(0, "Next Timer 7:00"));
+  EXPECT_EQ(s.wait_exit(), 7);
+  // The alarm is for the machine's real clock: the next 7:00 there.
   std::time_t alarm = std::stoll(read_text(kAlarmFile));
+  std::tm at{};
+  localtime_r(&alarm, &at);
+  EXPECT_EQ(at.tm_hour * 3600 + at.tm_min * 60 + at.tm_sec, 7 * 3600);
   EXPECT_GT(alarm, started);
-  EXPECT_LE(alarm, started + 120);
-  EXPECT_EQ(alarm % 60, 0) << "second 0 of the start minute";
+  EXPECT_LE(alarm, started + 25 * 3600);
+}
+
+// Whatever is typed once the whole menu can be seen counts, however soon
+// it comes and whenever the terminal answers the launcher's question.
+TEST(KarvelInATerminal, KeysTypedAsTheMenuAppearsAllCount) {
+  struct Case {
+    const char* what;
+    Answers answers;
+    std::string keys, after_the_answer;
+    int code;
+  } cases[] = {
+      {"answer at once", Answers::kAtOnce, kDown + kDown + "\r", "", 5},
+      {"answer amid the keys", Answers::kHeld, kDown + kDown, "\r", 5},
+      {"no answer ever", Answers::kNever, kDown + kDown + "\r", "", 5},
+      {"through a submenu, answer amid the keys", Answers::kHeld, "f", "c", 3},
+      {"through a submenu, no answer ever", Answers::kNever, "fc", "", 3},
+  };
+  for (const auto& c : cases) {
+    PtySession s({kKarvel, menu_path()}, 80, 25, {}, c.answers);
+    ASSERT_TRUE(wait_for_menu(s)) << c.what;
+    s.send(c.keys);
+    s.release_answers();
+    s.send(c.after_the_answer);
+    EXPECT_EQ(s.wait_exit(), c.code) << c.what;
+  }
+}
+
+// Until the terminal says how wide it draws box characters, each is sent in
+// the form that shows right either way (filler, then the glyph over it);
+// once it has answered, frames go out in its own form.
+TEST(KarvelInATerminal, TheProbesAnswerDecidesHowFramesAreSent) {
+  for (Answers answers : {Answers::kAtOnce, Answers::kNever}) {
+    PtySession s({kKarvel, menu_path()}, 80, 25, {}, answers);
+    ASSERT_TRUE(wait_for_menu(s));
+    size_t sent = s.output().size();
+    s.send("f");
+    ASSERT_TRUE(s.wait_for_text(3, "Copy files"));
+    EXPECT_EQ(s.row_text(2), "│ File》┌─────────────┐") << "the screen is the same either way";
+    bool narrow_form = s.output().find("┌──", sent) != std::string::npos;
+    EXPECT_EQ(narrow_form, answers == Answers::kAtOnce);
+    s.send(kEsc + kEsc);
+    EXPECT_EQ(s.wait_exit(), 0);
+  }
+}
+
+TEST(KarvelInATerminal, KeysTypedDuringASlowWriteBackAllCount) {
+  std::string before = crlf_lines({"ID=5", "ACCEL=F3", "ID=5", "ACCEL=F2", "change"});
+  std::string state = write_temp_file("slow-state.txt", before);
+  PtySession s({kKarvel, menu_path(), state}, 80, 25, {"KARVEL_E2E_WRITE_DELAY_MS=1500"});
+  ASSERT_TRUE(wait_for_menu(s));
+  s.send(kDown);
+  s.send(kDown);
+  ASSERT_EQ(read_file_bytes(state), before) << "the keys came while the write-back was still under way";
+  s.send("\r");
+  EXPECT_EQ(s.wait_exit(), 5);
+  std::string after = read_file_bytes(state);
+  EXPECT_EQ(after.find("F3"), std::string::npos) << "the state file was written back: " << after;
+  EXPECT_NE(after.find("ACCEL=F2"), std::string::npos) << after;
+}
+
+// Keys typed before the menu could be seen, here while the wallpaper
+// command runs, have no effect.
+TEST(KarvelInATerminal, KeysTypedBeforeTheMenuAppearsAreDropped) {
+  std::string dir = temp_dir();
+  std::string go = dir + "go-on";
+  std::remove(go.c_str());
+  std::string menu = menu_path({"wallpaper=echo drawing; while [ ! -e '" + go + "' ]; do sleep 0.01; done"});
+  PtySession s({kKarvel, menu});
+  ASSERT_TRUE(s.wait_until([&] { return screen_shows(s, "drawing"); }));
+  s.send("x");
+  { std::ofstream(go) << ""; }
+  ASSERT_TRUE(wait_for_menu(s));
+  s.send("e");
+  EXPECT_EQ(s.wait_exit(), 5) << "the x typed during the command did not choose Exit";
 }
 
 namespace {

@@ -39,7 +39,9 @@ std::string utf8_of(uint32_t cp) {
 
 }  // namespace
 
-PtySession::PtySession(const std::vector<std::string>& argv, int cols, int rows) {
+PtySession::PtySession(const std::vector<std::string>& argv, int cols, int rows, const std::vector<std::string>& env,
+                       Answers answers)
+    : answers_(answers) {
   struct winsize ws {};
   ws.ws_col = static_cast<unsigned short>(cols);
   ws.ws_row = static_cast<unsigned short>(rows);
@@ -48,6 +50,7 @@ PtySession::PtySession(const std::vector<std::string>& argv, int cols, int rows)
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("TERM", "xterm", 1);
+    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -73,7 +76,18 @@ PtySession::~PtySession() {
 // What the terminal answers (a cursor position report) goes back to the program.
 void PtySession::on_output(const char* s, size_t len, void* self) {
   auto* session = static_cast<PtySession*>(self);
+  if (session->answers_ == Answers::kNever) return;
+  if (session->answers_ == Answers::kHeld) {
+    session->held_answers_.append(s, len);
+    return;
+  }
   if (write(session->master_, s, len) < 0) return;
+}
+
+void PtySession::release_answers() {
+  answers_ = Answers::kAtOnce;
+  send(held_answers_);
+  held_answers_.clear();
 }
 
 void PtySession::send(const std::string& bytes) {
@@ -82,13 +96,17 @@ void PtySession::send(const std::string& bytes) {
 
 void PtySession::pump(int timeout_ms) {
   struct pollfd fd {master_, POLLIN, 0};
-  if (poll(&fd, 1, timeout_ms) > 0) {
+  if (!drained_ && poll(&fd, 1, timeout_ms) > 0) {
     char buf[4096];
     ssize_t n = read(master_, buf, sizeof buf);
     if (n > 0) {
       output_.append(buf, static_cast<size_t>(n));
       vterm_input_write(vt_, buf, static_cast<size_t>(n));
+    } else {
+      drained_ = true;  // EIO: no process holds the terminal any more, and its output is read
     }
+  } else if (drained_) {
+    poll(nullptr, 0, 1);  // nothing more will come; the program is on its way out
   }
   if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
 }
@@ -108,8 +126,7 @@ bool PtySession::wait_for_text(int row, const std::string& utf8, int timeout_ms)
 }
 
 int PtySession::wait_exit(int timeout_ms) {
-  if (!wait_until([&] { return exited_; }, timeout_ms)) return -1;
-  for (int i = 0; i < 5; ++i) pump(10);  // the last bytes
+  if (!wait_until([&] { return exited_ && drained_; }, timeout_ms)) return -1;
   if (WIFEXITED(status_)) return WEXITSTATUS(status_);
   if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
   return -1;

@@ -10,18 +10,33 @@
 struct VTerm;
 struct VTermScreen;
 
+// How the emulated terminal answers questions (a cursor position request).
+enum class Answers {
+  kAtOnce,  // as a terminal does
+  kHeld,    // kept until release_answers(), as over a slow line
+  kNever,   // a terminal that does not answer
+};
+
+// Timeouts are only the point at which a test gives up: every wait ends as
+// soon as its condition holds, and a loaded machine may take a while.
+inline constexpr int kPatienceMs = 30000;
+
 class PtySession {
  public:
-  // Runs argv[0] with the arguments in an 80 x 25 (or cols x rows) pty.
-  PtySession(const std::vector<std::string>& argv, int cols = 80, int rows = 25);
+  // Runs argv[0] with the arguments in an 80 x 25 (or cols x rows) pty;
+  // env: NAME=value entries added to its environment.
+  PtySession(const std::vector<std::string>& argv, int cols = 80, int rows = 25,
+             const std::vector<std::string>& env = {}, Answers answers = Answers::kAtOnce);
   ~PtySession();
 
   void send(const std::string& bytes);
+  void release_answers();
   // Reads output until cond holds or timeout_ms pass; true when it held.
-  bool wait_until(const std::function<bool()>& cond, int timeout_ms = 3000);
-  bool wait_for_text(int row, const std::string& utf8, int timeout_ms = 3000);
-  // Exit status (0-255), or 128 + signal; -1 when the program did not end in time.
-  int wait_exit(int timeout_ms = 5000);
+  bool wait_until(const std::function<bool()>& cond, int timeout_ms = kPatienceMs);
+  bool wait_for_text(int row, const std::string& utf8, int timeout_ms = kPatienceMs);
+  // Exit status (0-255), or 128 + signal; -1 when the program did not end in
+  // time. Every byte it wrote has been read when it returns.
+  int wait_exit(int timeout_ms = kPatienceMs);
   void signal(int sig);
 
   std::string row_text(int row);         // UTF-8, trailing blanks dropped
@@ -39,6 +54,9 @@ class PtySession {
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   std::string output_;
+  Answers answers_;
+  std::string held_answers_;
+  bool drained_ = false;  // the pty reported the end of the program's output
   bool exited_ = false;
   int status_ = -1;
 };
