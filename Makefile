@@ -7,11 +7,7 @@ FUZZB := build-fuzz
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-<<<<<<< HEAD
-.PHONY: all demo demo-digest test test-plain test-asan fuzz bench deps clean install uninstall package
-=======
-.PHONY: all demo demo-digest test test-plain test-asan test-e2e-load fuzz bench deps clean
->>>>>>> frame
+.PHONY: all demo demo-digest test test-plain test-asan test-e2e-load fuzz bench deps clean install uninstall package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
