@@ -9,5 +9,8 @@ echo
 echo "Reading a 256-item menu with a timer state file, beside a plain line read:"
 "$build/bench/bench_menu_read" "$build/bench"
 echo
+echo "The real launcher to its first frame in a pty, with a state file of 10 and of 10^5 key lines:"
+python3 bench/state_startup_bench.py "$build/karvel" "$build/bench"
+echo
 echo "karvel beside dialog and whiptail, the same 8-item menu in one pty harness:"
 python3 bench/tui_bench.py "$build/karvel" "$build/bench"
