@@ -12,5 +12,8 @@ echo
 echo "First frames: karvel beside dialog and whiptail, the same 8-item menu, 41 runs each:"
 bench/first_frame.sh "$build" 41
 echo
+echo "The real launcher to its first frame in a pty, with a state file of 10 and of 10^5 key lines:"
+python3 bench/state_startup_bench.py "$build/karvel" "$build/bench"
+echo
 echo "Idle, bytes per key and memory: karvel beside dialog and whiptail, the same 8-item menu:"
 python3 bench/tui_bench.py "$build/karvel" "$build/bench"

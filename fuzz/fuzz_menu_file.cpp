@@ -1,5 +1,6 @@
 // Any menu definition file and timer state file end in one of the reader's
-// results: no crash, hang or sanitizer report. The input is split at its
+// results: no crash, hang or sanitizer report, and the store's index marks
+// exactly what a walk over the whole store marks. The input is split at its
 // first 0xFF byte into the two files.
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "launcher/timers/override_store.h"
 #include "launcher/timers/write_back.h"
 #include "platform/memory_platform.h"
+#include "tests/store_walk_oracle.h"
 
 namespace {
 
@@ -50,5 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string content = karvel::state_file_content(k.store);
   if (content.find("change\n") == 0) std::abort();  // a change line is never written back
   karvel::release_store(k.store);
+
+  const int hour = p.clock.hour;
+  if (karvel_oracle::read_outcome(menu, state, hour, 0, nullptr) !=
+      karvel_oracle::read_outcome(menu, state, hour, 0, karvel_oracle::walk_and_mark))
+    std::abort();
   return 0;
 }

@@ -7,9 +7,16 @@ namespace platform {
 LocalTime read_local_time() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  std::time_t t = ts.tv_sec;
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  // Converting to local time costs several times the clock reading itself,
+  // and the schedule reads the time once per start-time line of a state
+  // file of any length: within one second the answer is the same.
+  static thread_local std::time_t converted_second = -1;
+  static thread_local std::tm tm{};
+  if (ts.tv_sec != converted_second) {
+    std::time_t t = ts.tv_sec;
+    localtime_r(&t, &tm);
+    converted_second = ts.tv_sec;
+  }
   LocalTime lt;
   lt.year = tm.tm_year + 1900;
   lt.month = tm.tm_mon + 1;

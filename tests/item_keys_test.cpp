@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "launcher/core/settings.h"
 #include "launcher/timers/item_keys.h"
 #include "tests/launcher_fixture.h"
 
@@ -45,7 +46,7 @@ TEST(ItemKeys, StartTimesReachTheSchedule) {
   } cases[] = {
       {"STARTTIME=10:30", "10:30 #5"}, {"STARTTIME=10.30", "10:30 #5"}, {"starttime=10h30", "10:30 #5"},
       {"STARTTIME=10", "none"},        {"STARTTIMES=9:00-17:00/60", "9:00 #5"},
-      {"STARTTIMES=9:00-17:00", "none"}, {"AFTER=30", "8:30 #5"}, {"AFTER=x", "none"}, {"STARTTIMEX=1:00", "none"},
+      {"STARTTIMES=9:00-17:00", "none"}, {"STARTTIMES=9:75-12:00/60", "11:15 #5"}, {"AFTER=30", "8:30 #5"}, {"AFTER=x", "none"}, {"STARTTIMEX=1:00", "none"},
   };
   for (const auto& c : cases) {
     LauncherAt at(8, 0);
@@ -74,29 +75,24 @@ TEST(OverrideStore, LaterLinesSupersedeEarlierOnesOfTheirKey) {
   parse_item_key(k, 0, "STARTTIME=10:00", 1);
   parse_item_key(k, 0, "starttime=11:30", 1);
   parse_item_key(k, 1, "STARTTIME=12:00", 1);
-  store_setting_line(k.store, "leftspace=on");
-  store_setting_line(k.store, "LEFTSPACE=off");
-  store_setting_line(k.store, "change");
-  store_setting_line(k.store, "change");
-  store_setting_line(k.store, "");
+  for (const char* line : {"leftspace=on", "LEFTSPACE=off", "change", "change", ""}) parse_setting_line(k, line, 1);
   EXPECT_EQ(store_entries(k.store),
             "ID=3|xxxRTTIME=10:00|ID=3|starttime=11:30|ID=4|STARTTIME=12:00|xxxtspace=on|LEFTSPACE=off|xxxnge|change");
   release_store(k.store);
   EXPECT_EQ(k.store.store_text, nullptr);
 }
 
-TEST(OverrideStore, GrowsInStepsOf512) {
+TEST(OverrideStore, GrowsByDoubling) {
   OverrideStore s;
-  store_setting_line(s, "a=1");
+  store_setting_line(s, "a=1", 0);
   EXPECT_EQ(s.store_capacity, 512u);
   std::string filler = "b=" + std::string(381 - s.store_used - 1 - 2, 'x');
-  store_setting_line(s, filler);  // 384 bytes with the next line
+  store_setting_line(s, filler, 1);  // 384 bytes with the next line
   EXPECT_EQ(s.store_capacity, 512u);
-  store_setting_line(s, "cc=");
+  store_setting_line(s, "cc=", 2);
   EXPECT_EQ(s.store_capacity, 1024u);
-  store_setting_line(s, std::string(3000, 'z'));
-  EXPECT_EQ(s.store_capacity % 512, 0u);
-  EXPECT_GT(s.store_capacity, s.store_used + 128);
+  store_setting_line(s, std::string(3000, 'z'), 3);
+  EXPECT_EQ(s.store_capacity, 4096u);
   EXPECT_EQ(std::string(s.store_text + s.store_used - 3001), std::string(3000, 'z'));
   release_store(s);
 }
@@ -104,12 +100,14 @@ TEST(OverrideStore, GrowsInStepsOf512) {
 TEST(OverrideStore, AFailedAllocationDropsTheStore) {
   LauncherAt at;
   auto& k = at.k;
-  store_setting_line(k.store, "shadow=on");
+  EXPECT_EQ(parse_setting_line(k, "shadow=on", 1), -2);
   k.store.reallocate = [](void*, size_t) -> void* { return nullptr; };
-  EXPECT_EQ(store_setting_line(k.store, std::string(600, 'x')), -10);
+  EXPECT_EQ(parse_setting_line(k, "info=" + std::string(600, 'x'), 1), -10);
   EXPECT_EQ(k.store.store_text, nullptr);
+  EXPECT_EQ(k.settings.info, std::string(600, 'x')) << "the setting still took effect";
   k.store.reallocate = std::realloc;
-  EXPECT_EQ(store_setting_line(k.store, "shadow=off"), -10) << "nothing more is stored in this run";
-  store_item_line(k.store, 3, "CHECK=on");
+  EXPECT_EQ(parse_setting_line(k, "shadow=off", 1), -10) << "nothing more is stored in this run";
+  k.table.items[0].id = 3;
+  parse_item_key(k, 0, "CHECK=on", 1);
   EXPECT_EQ(k.store.store_text, nullptr);
 }

@@ -23,7 +23,7 @@ struct LauncherAt {
 // The store's entries joined by "|".
 inline std::string store_entries(const karvel::OverrideStore& s) {
   std::string out;
-  karvel::for_each_entry(s, [&](char* e) { out += (out.empty() ? "" : "|") + std::string(e); });
+  karvel::for_each_entry(s, [&](char*, std::string_view e) { out += (out.empty() ? "" : "|") + std::string(e); });
   return out;
 }
 

@@ -71,6 +71,8 @@ TEST(Schedule, KeepsTheSoonestStartTime) {
       {"series with interval -2000 offers its first time", 8, 0, {{O::kSeries, {9, 0, 17, 0, -2000}}},
        "9:00 #1"},
       {"series 9:00-9:00 offers nothing", 8, 0, {{O::kSeries, {9, 0, 9, 0, 30}}}, "none"},
+      {"series whose first minute is past 59: that first time is no time", 6, 0,
+       {{O::kSeries, {9, 75, 12, 0, 60}}}, "11:15 #1"},
       {"hundreds of hours stay out of range", 8, 0, {{O::kTime, {300, 0}}, {O::kAfter, {30000}}}, "none"},
   };
   for (const auto& c : cases) EXPECT_EQ(schedule_after(c.hour, c.minute, c.offers), c.next) << c.what;

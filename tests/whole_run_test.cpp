@@ -216,6 +216,12 @@ std::string menu_with_item_3() {
   return crlf_lines({":KARVEL_INI", "{ 0}", "[a]", "ID=3", "[b]", "ID=4", ":END_KARVEL_INI"});
 }
 
+// The file's lines keep the line end it was read with.
+std::string crlf(std::string lf_text) {
+  for (size_t at = 0; (at = lf_text.find('\n', at)) != std::string::npos; at += 2) lf_text.insert(at, "\r");
+  return lf_text;
+}
+
 std::string state_after(const std::string& state, const std::string& menu = menu_with_item_3()) {
   std::string path = write_temp_file("state.txt", state);
   Session s;
@@ -244,7 +250,7 @@ TEST(WriteBack, RewritesTheFileOnceWithoutItsSupersededLines) {
       {"ID= lines without keys, and keys of an unknown id, disappear",
        {"ID=3", "ID=99", "CHECK=on", "ID=4", "ACCEL=F3", "change"}, "ID=4\nACCEL=F3\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(state_after(crlf_lines(c.lines)), c.after) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(state_after(crlf_lines(c.lines)), crlf(c.after)) << c.what;
 }
 
 TEST(WriteBack, WithoutChangeTheFileStaysByteForByte) {
@@ -252,7 +258,7 @@ TEST(WriteBack, WithoutChangeTheFileStaysByteForByte) {
   EXPECT_EQ(state_after(state), state);
   // A change line in the menu definition rewrites the state file in every run.
   std::string menu = crlf_lines({":KARVEL_INI", "change", "{ 0}", "[a]", "ID=3", ":END_KARVEL_INI"});
-  EXPECT_EQ(state_after(state, menu), "ID=3\nSTARTTIME=11:00\nshadow=on\n");
+  EXPECT_EQ(state_after(state, menu), crlf("ID=3\nSTARTTIME=11:00\nshadow=on\n"));
 }
 
 TEST(WriteBack, AMissingStateFileIsNeverCreated) {
@@ -295,7 +301,7 @@ TEST(WriteBack, AFailedWriteLeavesTheOriginalIntact) {
   EXPECT_EQ(read_file_bytes(path), state);
   EXPECT_EQ(files_in(dir), before) << "the temporary file is removed";
   EXPECT_EQ(write_back_with(path, nullptr), 1);
-  EXPECT_EQ(read_file_bytes(path), "ID=3\nSTARTTIME=11:00\n");
+  EXPECT_EQ(read_file_bytes(path), crlf("ID=3\nSTARTTIME=11:00\n"));
 }
 
 TEST(WriteBack, KeepsModeLinksAndTargets) {
@@ -308,7 +314,7 @@ TEST(WriteBack, KeepsModeLinksAndTargets) {
   std::filesystem::create_symlink(target, link);
   EXPECT_EQ(write_back_with(link, nullptr), 1);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(read_file_bytes(target), "ID=3\nCHECK=on\n");
+  EXPECT_EQ(read_file_bytes(target), crlf("ID=3\nCHECK=on\n"));
   struct stat st {};
   ::stat(target.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -318,5 +324,5 @@ TEST(WriteBack, KeepsModeLinksAndTargets) {
   write_temp_file("real.txt", state);
   std::filesystem::create_hard_link(target, hard);
   EXPECT_EQ(write_back_with(hard, nullptr), 1);
-  EXPECT_EQ(read_file_bytes(target), "ID=3\nCHECK=on\n") << "both names still share the file";
+  EXPECT_EQ(read_file_bytes(target), crlf("ID=3\nCHECK=on\n")) << "both names still share the file";
 }

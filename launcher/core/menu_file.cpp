@@ -1,13 +1,18 @@
 #include "launcher/core/menu_file.h"
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "launcher/state/formatted_input.h"
+#include "launcher/state/id_slots.h"
 #include "launcher/state/key_compare.h"
 #include "launcher/core/settings.h"
 #include "launcher/state/texts.h"
+#include "launcher/state/utf8_input.h"
 #include "launcher/screen/sjis.h"
 #include "launcher/timers/item_keys.h"
+#include "platform/text_encoding.h"
 #include "platform/text_reader.h"
 
 namespace karvel {
@@ -19,7 +24,6 @@ constexpr size_t kMaxCaption = 79;
 // Reading state of one file.
 struct Reading {
   int mode;
-  bool in_section = false;  // the start marker was seen
   int16_t current_menu = -1;
   int selected_item = -1;   // mode 1: the item chosen by the last "ID=" line
 };
@@ -53,9 +57,12 @@ int16_t set_item_id(Launcher& k, std::string_view number, bool submenu) {
   return kReadOk;
 }
 
-int16_t menu_section_line(Launcher& k, Reading& r, std::string_view line) {
+// Each line reaches the parsers in two forms: line, its Shift-JIS text, and
+// own, the bytes the file holds (the same for a Shift-JIS file). File names,
+// commands and the lines written back keep the file's own bytes.
+int16_t menu_section_line(Launcher& k, Reading& r, std::string_view line, std::string_view own) {
   if (r.current_menu < 0) {
-    int16_t result = parse_setting_line(k, line, 0);
+    int16_t result = parse_setting_line(k, line, own, 0);
     if (result == kSettingTaken) return kReadOk;
     r.current_menu = result;
   }
@@ -73,42 +80,172 @@ int16_t menu_section_line(Launcher& k, Reading& r, std::string_view line) {
   } else if (begins_any_case(line, "SUB=")) {
     return set_item_id(k, line.substr(4), true);
   } else {
-    parse_item_key(k, current_item(k), line, 0);
+    parse_item_key(k, current_item(k), line, own, 0);
   }
   return kReadOk;
 }
 
-// Sets done when the line is the end marker.
-int16_t menu_file_line(Launcher& k, Reading& r, std::string_view line, bool& done) {
-  if (!r.in_section) {
-    r.in_section = same_any_case(line, ":KARVEL_INI");
-    return kReadOk;
-  }
-  if (same_any_case(line, ":END_KARVEL_INI")) {
-    done = true;
-    return kReadOk;
-  }
-  return menu_section_line(k, r, strip_leading_blanks(line));
-}
+// The first item in table order of each id, by the id's slot: the table is
+// complete before the state file is read, and a state file may hold any
+// number of "ID=" lines.
+struct FirstItems {
+  IdSlots ids;
+  std::vector<int> item;  // by slot
+};
 
-int first_item_with_id(const Launcher& k, int16_t id) {
+FirstItems first_items_by_id(const Launcher& k) {
+  FirstItems first;
   for (int i = 0; i < k.table.item_count; ++i)
-    if (k.table.items[static_cast<size_t>(i)].id == id) return i;
-  return -1;
+    if (static_cast<size_t>(first.ids.add(k.table.items[static_cast<size_t>(i)].id)) == first.item.size())
+      first.item.push_back(i);
+  return first;
 }
 
-int16_t state_file_line(Launcher& k, Reading& r, std::string_view line) {
+int first_item_with_id(const FirstItems& first, int16_t id) {
+  int slot = first.ids.find(id);
+  return slot < 0 ? -1 : first.item[static_cast<size_t>(slot)];
+}
+
+int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id, std::string_view line,
+                        std::string_view own) {
+  const bool same = own.data() == line.data();
   line = strip_leading_blanks(line);
+  own = same ? line : strip_leading_blanks(own);
   // A store that cannot grow is no error: the line still goes on below.
-  if (parse_setting_line(k, line, 1) == kSettingTaken) return kReadOk;
+  if (parse_setting_line(k, line, own, 1) == kSettingTaken) return kReadOk;
   if (begins_any_case(line, "ID=")) {
     int16_t n;
     if (!scan_decimal(line.substr(3), n)) return kIdWithoutNumber;
-    r.selected_item = first_item_with_id(k, n);
+    r.selected_item = first_item_with_id(first_with_id, n);
   } else if (r.selected_item >= 0) {
-    parse_item_key(k, r.selected_item, line, 1);
+    parse_item_key(k, r.selected_item, line, own, 1);
   }
   return kReadOk;
+}
+
+bool is_ascii(std::string_view text) {
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080u) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
+
+// Hands the lines of a file to a parser in file order, each with its
+// Shift-JIS form. Whether a file is UTF-8 is a property of all its lines,
+// but a line of ASCII reads the same either way: such lines go through as
+// they come, and from the first line that is not ASCII on, lines are held
+// until the end of the file shows which they are.
+template <typename Parse>
+class LineFeed {
+ public:
+  explicit LineFeed(Parse parse) : parse_(parse) {}
+  // The file began with a byte order mark: UTF-8, known at once.
+  void byte_order_mark() { utf8_ = true; }
+  // kReadOk, or the parser's error (the reading ends there).
+  int16_t take(std::string_view line) {
+    if (utf8_) return parse_converted(line);
+    if (held_.empty() && is_ascii(line)) return parse_(line, line);
+    evidence_.add(line);
+    held_.append(line).push_back('\n');
+    return kReadOk;
+  }
+  // The end of the lines: the held ones are parsed now.
+  int16_t finish() {
+    const bool utf8 = evidence_.reads_as_utf8();
+    for (std::string_view rest = held_; !rest.empty();) {
+      size_t end = rest.find('\n');
+      std::string_view own = rest.substr(0, end);
+      rest.remove_prefix(end + 1);
+      int16_t step = utf8 ? parse_converted(own) : parse_(own, own);
+      if (step != kReadOk) return step;
+    }
+    return kReadOk;
+  }
+
+ private:
+  int16_t parse_converted(std::string_view own) {
+    converted_ = platform::utf8_to_cp932(own);
+    return parse_(std::string_view(converted_), own);
+  }
+
+  Parse parse_;
+  bool utf8_ = false;
+  Utf8Evidence evidence_;  // of the held lines
+  std::string held_;       // each held line followed by a line feed
+  std::string converted_;
+};
+
+// The block between the marker lines.
+int16_t read_definition(Launcher& k, std::FILE* file) {
+  Reading r{kMenuDefinition};
+  LineFeed feed([&](std::string_view line, std::string_view own) {
+    return menu_section_line(k, r, strip_leading_blanks(line), strip_leading_blanks(own));
+  });
+  platform::TextReader reader(file, platform::TextReader::kSmallChunk);
+  std::string raw;
+  bool first = true, in_section = false;
+  while (reader.next_whole_line(raw)) {
+    std::string_view line = platform::TextLine{raw}.text();
+    if (first && strip_byte_order_mark(line)) feed.byte_order_mark();
+    first = false;
+    // The markers are compared before blanks are removed, so they must stand
+    // in the first column alone.
+    if (!in_section) {
+      in_section = same_any_case(line, ":KARVEL_INI");
+      continue;
+    }
+    if (same_any_case(line, ":END_KARVEL_INI")) return feed.finish();
+    if (int16_t step = feed.take(line); step != kReadOk) return step;
+  }
+  int16_t step = feed.finish();
+  return step != kReadOk ? step : kNoEndMarker;
+}
+
+// The line end of the file's first line, which the write-back keeps: LF when
+// the file has none, or cannot be read twice (a pipe is read once, as it is).
+std::string first_line_end(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_SET) != 0) return "\n";
+  char chunk[4096];
+  char last = 0;
+  std::string end = "\n";
+  while (size_t got = std::fread(chunk, 1, sizeof chunk, file)) {
+    const char* lf = static_cast<const char*>(std::memchr(chunk, '\n', got));
+    if (lf) {
+      if ((lf > chunk ? lf[-1] : last) == '\r') end = "\r\n";
+      break;
+    }
+    last = chunk[got - 1];
+  }
+  std::rewind(file);
+  return end;
+}
+
+int16_t read_state(Launcher& k, std::FILE* file) {
+  k.store.line_end = first_line_end(file);
+  k.store.byte_order_mark.clear();
+  Reading r{kTimerState};
+  const auto first_with_id = first_items_by_id(k);
+  LineFeed feed([&](std::string_view line, std::string_view own) {
+    return state_file_line(k, r, first_with_id, line, own);
+  });
+  platform::TextReader reader(file, platform::TextReader::kSmallChunk);
+  std::string raw;
+  bool first = true;
+  while (reader.next_whole_line(raw)) {
+    std::string_view line = platform::TextLine{raw}.text();
+    if (first && strip_byte_order_mark(line)) {
+      feed.byte_order_mark();
+      k.store.byte_order_mark = kByteOrderMark;
+    }
+    first = false;
+    if (int16_t step = feed.take(line); step != kReadOk) return step;
+  }
+  return feed.finish();
 }
 
 }  // namespace
@@ -131,20 +268,7 @@ int16_t read_menu_file(Launcher& k, const std::string& path, int mode) {
     k.platform.console().text(texts::kCannotOpen);
     return kCannotOpen;
   }
-  platform::TextReader reader(file, platform::TextReader::kSmallChunk);
-  Reading r{mode};
-  int16_t result = mode == kTimerState ? kReadOk : kNoEndMarker;
-  std::string raw;
-  bool done = false;
-  while (!done && reader.next_whole_line(raw)) {
-    std::string_view line = platform::TextLine{raw}.text();
-    int16_t step = mode == kTimerState ? state_file_line(k, r, line) : menu_file_line(k, r, line, done);
-    if (step != kReadOk) {
-      result = step;
-      break;
-    }
-    if (done) result = kReadOk;
-  }
+  int16_t result = mode == kTimerState ? read_state(k, file) : read_definition(k, file);
   std::fclose(file);
   return result;
 }

@@ -1,5 +1,8 @@
 #include "launcher/core/settings.h"
 
+#include <array>
+#include <iterator>
+
 #include "launcher/state/formatted_input.h"
 #include "launcher/state/key_compare.h"
 #include "launcher/timers/override_store.h"
@@ -14,43 +17,27 @@ struct SettingKey {
   std::string_view key;  // compared over its whole length, "=" included
   bool any_case;
   Value value;
+  int16_t Settings::*field = nullptr;  // the flag or attribute it sets
 };
 
 // In the order the parser tests them; the first match decides.
-const SettingKey kKeys[] = {
-    {"locate=", false, Value::kPosition},        // column and row of the top menu
-    {"max=", false, Value::kMax},                // lowers the screen size
-    {"leftspace=", true, Value::kOnOff},         // wallpaper leaves the left columns
-    {"currenttimedisp=", true, Value::kOnOff},   // clock on row 0
-    {"shadow=", true, Value::kOnOff},            // window shadows
-    {"info=", false, Value::kText},              // information file
-    {"exitprompt=", true, Value::kOnOff},        // ask before quitting
-    {"escape2top=", true, Value::kOnOff},        // Escape returns to the top menu
-    {"wallpaper=", false, Value::kText},         // pattern or command
-    {"attr_normal=", true, Value::kAttribute},   // frames and item lines
-    {"attr_shadow=", true, Value::kAttribute},   // shadows
-    {"attr_cursor=", true, Value::kAttribute},   // selection bar
-    {"attr_infotxt=", true, Value::kAttribute},  // information box
-    {"attr_wall=", true, Value::kAttribute},     // wallpaper pattern
-    {"attr_time=", true, Value::kAttribute},     // clock and Next Timer
+constexpr SettingKey kKeys[] = {
+    {"locate=", false, Value::kPosition},                                   // column and row of the top menu
+    {"max=", false, Value::kMax},                                           // lowers the screen size
+    {"leftspace=", true, Value::kOnOff, &Settings::leftspace},              // wallpaper leaves the left columns
+    {"currenttimedisp=", true, Value::kOnOff, &Settings::currenttimedisp},  // clock on row 0
+    {"shadow=", true, Value::kOnOff, &Settings::shadow},                    // window shadows
+    {"info=", false, Value::kText},                                         // information file
+    {"exitprompt=", true, Value::kOnOff, &Settings::exitprompt},            // ask before quitting
+    {"escape2top=", true, Value::kOnOff, &Settings::escape2top},            // Escape returns to the top menu
+    {"wallpaper=", false, Value::kText},                                    // pattern or command
+    {"attr_normal=", true, Value::kAttribute, &Settings::attr_normal},      // frames and item lines
+    {"attr_shadow=", true, Value::kAttribute, &Settings::attr_shadow},      // shadows
+    {"attr_cursor=", true, Value::kAttribute, &Settings::attr_cursor},      // selection bar
+    {"attr_infotxt=", true, Value::kAttribute, &Settings::attr_infotxt},    // information box
+    {"attr_wall=", true, Value::kAttribute, &Settings::attr_wall},          // wallpaper pattern
+    {"attr_time=", true, Value::kAttribute, &Settings::attr_time},          // clock and Next Timer
 };
-
-int16_t* flag_of(Settings& s, std::string_view key) {
-  if (key == "leftspace=") return &s.leftspace;
-  if (key == "currenttimedisp=") return &s.currenttimedisp;
-  if (key == "shadow=") return &s.shadow;
-  if (key == "exitprompt=") return &s.exitprompt;
-  return &s.escape2top;
-}
-
-int16_t* attribute_of(Settings& s, std::string_view key) {
-  if (key == "attr_normal=") return &s.attr_normal;
-  if (key == "attr_shadow=") return &s.attr_shadow;
-  if (key == "attr_cursor=") return &s.attr_cursor;
-  if (key == "attr_infotxt=") return &s.attr_infotxt;
-  if (key == "attr_wall=") return &s.attr_wall;
-  return &s.attr_time;
-}
 
 void apply_max(ScreenState& screen, std::string_view value) {
   int16_t n[2] = {0, 0};
@@ -66,25 +53,53 @@ void apply_position(Settings& s, std::string_view value) {
   if (fields >= 3) s.locate_row = n[1];
 }
 
-void apply(Launcher& k, const SettingKey& key, std::string_view line) {
+// A file name or a command line is used as the file holds it; an inline
+// wallpaper pattern is shown, so it takes the Shift-JIS text.
+std::string_view text_value(const SettingKey& key, std::string_view value, std::string_view own_value) {
+  if (key.key == "wallpaper=" && value.starts_with('"')) return value;
+  return own_value;
+}
+
+void apply(Launcher& k, const SettingKey& key, std::string_view line, std::string_view own) {
   std::string_view value = line.substr(key.key.size());
   Settings& s = k.settings;
   switch (key.value) {
     case Value::kPosition: apply_position(s, value); break;
     case Value::kMax: apply_max(k.screen, value); break;
-    case Value::kOnOff: *flag_of(s, key.key) = parse_on_off(line); break;
-    case Value::kText: (key.key == "info=" ? s.info : s.wallpaper).assign(value); break;
-    case Value::kAttribute: scan_hex(value, *attribute_of(s, key.key)); break;
+    case Value::kOnOff: s.*key.field = parse_on_off(line); break;
+    case Value::kText:
+      (key.key == "info=" ? s.info : s.wallpaper).assign(text_value(key, value, own.substr(key.key.size())));
+      break;
+    case Value::kAttribute: scan_hex(value, s.*key.field); break;
   }
 }
 
-const SettingKey* find_key(std::string_view line) {
-  for (const auto& key : kKeys) {
-    bool match = key.any_case ? begins_any_case(line, key.key) : begins_exact(line, key.key);
-    if (match) return &key;
+// The number of the setting the line begins with, in table order; -1 for none.
+// A state file of any length passes every line through here, so the first
+// byte sorts out most keys before any is compared whole.
+int find_key(std::string_view line) {
+  // For each first byte, the keys that may begin with it, one bit each.
+  static constexpr auto kKeysByFirstByte = [] {
+    std::array<uint16_t, 256> by_byte{};
+    for (size_t i = 0; i < std::size(kKeys); ++i) {
+      const unsigned char first = static_cast<unsigned char>(kKeys[i].key[0]);
+      by_byte[first] |= static_cast<uint16_t>(1u << i);
+      if (kKeys[i].any_case) by_byte[first - 32] |= static_cast<uint16_t>(1u << i);
+    }
+    return by_byte;
+  }();
+  if (line.empty()) return -1;
+  for (unsigned keys = kKeysByFirstByte[static_cast<unsigned char>(line[0])]; keys; keys &= keys - 1) {
+    const int i = __builtin_ctz(keys);
+    const SettingKey& key = kKeys[i];
+    if (key.any_case ? begins_any_case(line, key.key) : begins_exact(line, key.key)) return i;
   }
-  return nullptr;
+  return -1;
 }
+
+// Numbers of the two keywords, after the keys of the table.
+constexpr int kTimeroff = static_cast<int>(std::size(kKeys));
+constexpr int kChange = kTimeroff + 1;
 
 int16_t header_number(std::string_view line) {
   int16_t n;
@@ -100,20 +115,22 @@ int16_t parse_on_off(std::string_view line) {
   return same_any_case(line.substr(eq + 1), "on") ? 1 : 0;
 }
 
-int16_t parse_setting_line(Launcher& k, std::string_view line, int store_flag) {
-  const SettingKey* key = find_key(line);
-  if (key) {
-    apply(k, *key, line);
+int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view own, int store_flag) {
+  int key = find_key(line);
+  if (key >= 0) {
+    apply(k, kKeys[key], line, own);
   } else if (same_any_case(line, "timeroff")) {
     k.schedule.next_start_hour = -1;
     k.schedule.next_start_minute = -1;
+    key = kTimeroff;
   } else if (same_any_case(line, "change")) {
     k.store.change_flag = 1;
+    key = kChange;
   } else {
     return !line.empty() && line[0] == '{' ? header_number(line) : kNotASetting;
   }
   if (store_flag == 0) return kSettingTaken;
-  return store_setting_line(k.store, line) == kStoreFull ? kStoreFull : kSettingTaken;
+  return store_setting_line(k.store, own, key) == kStoreFull ? kStoreFull : kSettingTaken;
 }
 
 }  // namespace karvel

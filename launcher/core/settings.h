@@ -14,7 +14,12 @@ inline constexpr int16_t kStoreFull = -10;
 // Applies one line if it is a setting: -2 taken, -10 taken but not stored,
 // -1 neither setting nor header; for a line beginning with "{" the header's
 // number (or -1 when none can be read).
-int16_t parse_setting_line(Launcher& k, std::string_view line, int store_flag);
+// own: the line as its file holds it (UTF-8 for a UTF-8 file), which file
+// names, commands and the stored line keep; the keys are the same in both.
+int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view own, int store_flag);
+inline int16_t parse_setting_line(Launcher& k, std::string_view line, int store_flag) {
+  return parse_setting_line(k, line, line, store_flag);
+}
 // 1 when the text after the line's first "=" is "on" in any case.
 int16_t parse_on_off(std::string_view line);
 

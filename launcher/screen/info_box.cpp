@@ -1,10 +1,13 @@
 #include "launcher/screen/info_box.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "launcher/state/texts.h"
+#include "launcher/state/utf8_input.h"
 #include "launcher/screen/screen.h"
 #include "launcher/screen/sjis.h"
+#include "platform/text_encoding.h"
 #include "platform/text_reader.h"
 
 namespace karvel {
@@ -20,11 +23,56 @@ bool box_at_right(const Launcher& k) {
   return k.screen.screen_cols - (w.left + w.width) > w.left;
 }
 
+// More than the largest box can show, and a bound for a file without end.
+constexpr size_t kInfoProbe = 1 << 20;
+
+std::FILE* file_holding(std::string_view bytes) {
+  std::FILE* f = std::tmpfile();
+  if (!f) return nullptr;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  return f;
+}
+
+// The information file, in its Shift-JIS form when it is a UTF-8 one, so
+// that its lines are cut exactly as a Shift-JIS file's are.
+std::FILE* open_info_text(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return nullptr;
+  std::string bytes;
+  char chunk[1 << 14];
+  while (bytes.size() < kInfoProbe) {
+    size_t got = std::fread(chunk, 1, std::min(sizeof chunk, kInfoProbe - bytes.size()), file);
+    if (got == 0) break;
+    bytes.append(chunk, got);
+  }
+  std::string_view text = bytes;
+  // Cut short at a line end, so that no character is cut in two.
+  if (bytes.size() == kInfoProbe) text = text.substr(0, text.rfind('\n') + 1);
+  bool mark = strip_byte_order_mark(text);
+  Utf8Evidence evidence;
+  evidence.add(text);
+  std::FILE* converted = nullptr;
+  if (mark || evidence.reads_as_utf8()) {
+    converted = file_holding(platform::utf8_to_cp932(text));
+  } else if (std::fseek(file, 0, SEEK_SET) == 0) {
+    return file;
+  } else {
+    converted = file_holding(bytes);  // a pipe: what was read is all there is
+  }
+  if (!converted) {
+    std::fseek(file, 0, SEEK_SET);
+    return file;
+  }
+  std::fclose(file);
+  return converted;
+}
+
 }  // namespace
 
 void load_info_text(Launcher& k, const std::string& path) {
   if (path.empty()) return;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = open_info_text(path);
   if (!file) return;
   const MenuWindow& w = k.screen.window;
   const int rows = k.screen.screen_rows;

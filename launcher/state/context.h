@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "launcher/state/id_slots.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
 
@@ -52,16 +54,31 @@ struct Settings {
   int16_t attr_time = 0x07;     // attr_time=: the clock and the Next Timer text
 };
 
+struct OverrideStore;
+// Marks what a new line supersedes by walking the whole store: a test puts
+// the walk the index replaced here, to compare the two.
+using SupersedeWalk = void (*)(OverrideStore& store, bool item_line, int16_t id, std::string_view line);
+
 // Lines of the timer state file kept for its write-back: NUL-ended entries
 // back to back, then one empty entry.
 struct OverrideStore {
   char* store_text = nullptr;  // null until the first line is stored, and after release
   size_t store_used = 0;       // bytes before the terminating empty entry
-  size_t store_capacity = 0;   // allocated bytes; grows in steps of 512
+  size_t store_capacity = 0;   // allocated bytes; 512 at first, doubling
   bool store_failed = false;   // an allocation failed: the store is gone for this run
   int16_t change_flag = 0;     // a "change" line asks for the write-back
+  // Where the live entry of each key stands, so that storing a line never
+  // walks the store: by the setting's number (offset + 1, 0 for none) ...
+  std::vector<size_t> live_setting;
+  // ... and by item id and item key's number (below 8): for each id's slot,
+  // the offsets + 1 of its keys' live entries.
+  IdSlots item_slots;
+  std::vector<std::array<size_t, 8>> live_item;
+  std::string line_end = "\n";  // the state file's own line end, written back
+  std::string byte_order_mark;  // a UTF-8 state file's mark, written back before its lines
   // The allocator, so that a test can make growing fail.
   void* (*reallocate)(void*, size_t) = std::realloc;
+  SupersedeWalk walk = nullptr;  // null: the index decides
 };
 
 // The one start time that comes next, and its item.

@@ -18,6 +18,12 @@ inline bool begins_any_case(std::string_view line, std::string_view key) {
   return line.size() >= key.size() && same_any_case(line.substr(0, key.size()), key);
 }
 
-inline bool begins_exact(std::string_view line, std::string_view key) { return line.starts_with(key); }
+// A loop, not memcmp: keys are a few bytes and most lines differ at the first.
+inline bool begins_exact(std::string_view line, std::string_view key) {
+  if (line.size() < key.size()) return false;
+  for (size_t i = 0; i < key.size(); ++i)
+    if (line[i] != key[i]) return false;
+  return true;
+}
 
 }  // namespace karvel

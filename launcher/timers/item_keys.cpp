@@ -1,5 +1,7 @@
 #include "launcher/timers/item_keys.h"
 
+#include <iterator>
+
 #include "launcher/state/formatted_input.h"
 #include "launcher/state/key_compare.h"
 #include "launcher/timers/override_store.h"
@@ -44,6 +46,18 @@ void parse_start_after(Launcher& k, int16_t id, std::string_view value) {
   if (scan_decimal(value, n)) offer_start_after(k, n, id);
 }
 
+// In the order they are tested; a key's number is its place here.
+enum ItemKey { kAccel, kCheck, kStartTime, kStartTimes, kAfter };
+constexpr std::string_view kItemKeys[] = {"ACCEL=", "CHECK=", "STARTTIME=", "STARTTIMES=", "AFTER="};
+
+int find_item_key(std::string_view line) {
+  if (line.empty()) return -1;
+  const char first = ascii_upper(line[0]);
+  for (int i = 0; i < static_cast<int>(std::size(kItemKeys)); ++i)
+    if (kItemKeys[i][0] == first && begins_any_case(line, kItemKeys[i])) return i;
+  return -1;
+}
+
 }  // namespace
 
 int16_t parse_check_value(std::string_view line) {
@@ -54,23 +68,21 @@ int16_t parse_check_value(std::string_view line) {
   return same_any_case(value, "on") ? 1 : 0;
 }
 
-void parse_item_key(Launcher& k, int index, std::string_view line, int store_flag) {
+void parse_item_key(Launcher& k, int index, std::string_view line, std::string_view own, int store_flag) {
   if (index < 0) return;
+  const int key = find_item_key(line);
+  if (key < 0) return;
   MenuItem& item = k.table.items[static_cast<size_t>(index)];
-  if (begins_any_case(line, "ACCEL=")) {
-    if (!parse_accel(item, line)) return;
-  } else if (begins_any_case(line, "CHECK=")) {
-    item.check_mode = parse_check_value(line);
-  } else if (begins_any_case(line, "STARTTIME=")) {
-    parse_start_time(k, item.id, line.substr(10));
-  } else if (begins_any_case(line, "STARTTIMES=")) {
-    parse_start_series(k, item.id, line.substr(11));
-  } else if (begins_any_case(line, "AFTER=")) {
-    parse_start_after(k, item.id, line.substr(6));
-  } else {
-    return;
+  switch (key) {
+    case kAccel:
+      if (!parse_accel(item, line)) return;
+      break;
+    case kCheck: item.check_mode = parse_check_value(line); break;
+    case kStartTime: parse_start_time(k, item.id, line.substr(10)); break;
+    case kStartTimes: parse_start_series(k, item.id, line.substr(11)); break;
+    case kAfter: parse_start_after(k, item.id, line.substr(6)); break;
   }
-  if (store_flag == 1) store_item_line(k.store, item.id, line);
+  if (store_flag == 1) store_item_line(k.store, item.id, own, key);
 }
 
 }  // namespace karvel

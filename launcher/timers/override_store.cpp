@@ -1,42 +1,60 @@
 #include "launcher/timers/override_store.h"
 
-#include <cstdio>
+#include <array>
+#include <charconv>
 #include <cstring>
-
-#include "launcher/state/formatted_input.h"
-#include "launcher/state/key_compare.h"
 
 namespace karvel {
 
 namespace {
 
-constexpr size_t kGrowStep = 512;
+constexpr size_t kFirstCapacity = 512;
 // Room that a group line, the NULs and the empty entry may need.
 constexpr size_t kReserve = 128;
 
-// Up to and including the first "=", or the whole line.
-size_t key_length(std::string_view line) {
-  size_t eq = line.find('=');
-  return eq == std::string_view::npos ? line.size() : eq + 1;
+// Only the first one to three bytes: an entry shorter than three keeps its NUL.
+void mark_superseded(char* entry) {
+  for (int i = 0; i < 3 && entry[i]; ++i) entry[i] = 'x';
 }
 
-bool supersedes(std::string_view line, std::string_view entry) {
-  size_t n = key_length(line);
-  return entry.size() >= n && same_any_case(entry.substr(0, n), line.substr(0, n));
+// The entry about to be stored at offset at is the live one of its key from
+// now on; the one before it, if any, is superseded.
+void supersede_setting(OverrideStore& store, int key, size_t at) {
+  const size_t slot = static_cast<size_t>(key);
+  if (slot >= store.live_setting.size()) store.live_setting.resize(slot + 1, 0);
+  if (store.live_setting[slot]) mark_superseded(store.store_text + store.live_setting[slot] - 1);
+  store.live_setting[slot] = at + 1;
 }
 
-void mark_superseded(char* entry) { std::memcpy(entry, "xxx", std::strlen(entry) < 3 ? std::strlen(entry) : 3); }
+void supersede_item(OverrideStore& store, int16_t id, int key, size_t at) {
+  const size_t slot = static_cast<size_t>(store.item_slots.add(id));
+  if (slot == store.live_item.size()) store.live_item.emplace_back();
+  size_t& live = store.live_item[slot][static_cast<size_t>(key)];
+  if (live) mark_superseded(store.store_text + live - 1);
+  live = at + 1;
+}
 
-// Grows the store so that line fits; a failed allocation drops the store.
+void drop_store(OverrideStore& store) {
+  std::free(store.store_text);
+  store.store_text = nullptr;
+  store.store_used = 0;
+  store.store_capacity = 0;
+  store.store_failed = true;
+  store.live_setting.clear();
+  store.item_slots.clear();
+  store.live_item.clear();
+}
+
+// Grows the store so that line fits; doubling keeps a file of any length to
+// a few reallocations. A failed allocation drops the store.
 bool make_room(OverrideStore& store, size_t line_length) {
   if (store.store_failed) return false;
   size_t capacity = store.store_capacity;
-  while (line_length + store.store_used + kReserve >= capacity) capacity += kGrowStep;
+  while (line_length + store.store_used + kReserve >= capacity) capacity = capacity ? capacity * 2 : kFirstCapacity;
   if (capacity == store.store_capacity) return true;
   void* grown = store.reallocate(store.store_text, capacity);
   if (!grown) {
-    std::free(store.store_text);
-    store = OverrideStore{nullptr, 0, 0, true, store.change_flag, store.reallocate};
+    drop_store(store);
     return false;
   }
   store.store_text = static_cast<char*>(grown);
@@ -54,32 +72,28 @@ void append_entry(OverrideStore& store, std::string_view line) {
 
 }  // namespace
 
-int16_t store_setting_line(OverrideStore& store, std::string_view line) {
+int16_t store_setting_line(OverrideStore& store, std::string_view line, int key) {
   if (line.empty()) return 0;
   if (!make_room(store, line.size())) return -10;
-  for_each_entry(store, [&](char* e) {
-    if (supersedes(line, e)) mark_superseded(e);
-  });
+  if (store.walk)
+    store.walk(store, false, 0, line);
+  else
+    supersede_setting(store, key, store.store_used);
   append_entry(store, line);
   return 0;
 }
 
-void store_item_line(OverrideStore& store, int16_t id, std::string_view line) {
+void store_item_line(OverrideStore& store, int16_t id, std::string_view line, int key) {
   if (line.empty() || !make_room(store, line.size())) return;
-  int group = -1;
-  for_each_entry(store, [&](char* e) {
-    std::string_view entry(e);
-    if (begins_any_case(entry, "ID=")) {
-      int16_t n = -1;
-      scan_decimal(entry.substr(3), n);
-      group = n;
-    } else if (group == id && supersedes(line, entry)) {
-      mark_superseded(e);
-    }
-  });
-  char group_line[16];
-  std::snprintf(group_line, sizeof group_line, "ID=%d", id);
-  append_entry(store, group_line);
+  // "ID=%d", without the cost of a formatted print per line.
+  char group_line[16] = "ID=";
+  char* end = std::to_chars(group_line + 3, group_line + sizeof group_line, id).ptr;
+  const std::string_view group(group_line, static_cast<size_t>(end - group_line));
+  if (store.walk)
+    store.walk(store, true, id, line);
+  else
+    supersede_item(store, id, key, store.store_used + group.size() + 1);
+  append_entry(store, group);
   append_entry(store, line);
 }
 
@@ -88,6 +102,9 @@ void release_store(OverrideStore& store) {
   store.store_text = nullptr;
   store.store_used = 0;
   store.store_capacity = 0;
+  store.live_setting.clear();
+  store.item_slots.clear();
+  store.live_item.clear();
 }
 
 }  // namespace karvel

@@ -8,8 +8,10 @@ namespace karvel {
 namespace {
 
 bool is_item_key_line(std::string_view e) {
+  if (e.empty()) return false;
+  const char first = ascii_upper(e[0]);  // most entries are superseded ones, "xxx..."
   for (std::string_view key : {"CHECK=", "STARTTIME=", "AFTER=", "ACCEL=", "STARTTIMES="})
-    if (begins_any_case(e, key)) return true;
+    if (key[0] == first && begins_any_case(e, key)) return true;
   return false;
 }
 
@@ -17,8 +19,7 @@ bool is_item_key_line(std::string_view e) {
 void mark_dead_groups(OverrideStore& store) {
   char* last_group = nullptr;
   bool live_key = false;
-  for_each_entry(store, [&](char* e) {
-    std::string_view entry(e);
+  for_each_entry(store, [&](char* e, std::string_view entry) {
     if (begins_any_case(entry, "ID=")) {
       if (last_group && !live_key) last_group[0] = last_group[1] = last_group[2] = 'x';
       last_group = e;
@@ -33,16 +34,16 @@ void mark_dead_groups(OverrideStore& store) {
 
 std::string state_file_content(OverrideStore& store) {
   mark_dead_groups(store);
-  std::string content;
+  // In the file's own form: its mark, its lines as read, its line end.
+  std::string content = store.byte_order_mark;
   bool stopped = false;
-  for_each_entry(store, [&](char* e) {
-    std::string_view entry(e);
+  for_each_entry(store, [&](char*, std::string_view entry) {
     if (stopped || entry.starts_with("xxx")) return;
     if (same_any_case(entry, "change")) {
       stopped = true;
       return;
     }
-    content.append(entry).push_back('\n');
+    content.append(entry).append(store.line_end);
   });
   return content;
 }

@@ -20,7 +20,7 @@ done
 
 # The keys as the readers spell them, and what the programs look up.
 keys=$(cat "$src"/launcher/core/settings.cpp "$src"/launcher/core/menu_file.cpp "$src"/launcher/timers/item_keys.cpp |
-       grep -oE '\{"[a-z_0-9]+=",|begins_any_case\(line, "[A-Za-z]+="\)|same_any_case\(line, "[a-z]+"\)' |
+       grep -aoE '\{"[a-z_0-9]+=",|"[A-Z]+="[,}]|begins_any_case\(line, "[A-Za-z]+="\)|same_any_case\(line, "[a-z]+"\)' |
        grep -oE '"[^"]+"' | tr -d '"' | sort -u)
 [ "$(echo "$keys" | wc -l)" -ge 20 ] || complain "found only these keys in the readers: $keys"
 # The Windows console's own variables (the command interpreter's) are its

@@ -1,0 +1,13 @@
+// Input files written in UTF-8, turned into the code page the launcher
+// works in.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The Shift-JIS (code page 932) form of UTF-8 text. A character without one,
+// and a byte that begins no UTF-8 character, becomes "?".
+std::string utf8_to_cp932(std::string_view text);
+
+}  // namespace platform

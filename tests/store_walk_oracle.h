@@ -1,0 +1,25 @@
+// The override store's first way of finding what a line supersedes: a walk
+// over every entry, each stored line. Slow, plainly right: the index is
+// compared with it.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "launcher/state/context.h"
+
+namespace karvel_oracle {
+
+// Put into OverrideStore::walk.
+void walk_and_mark(karvel::OverrideStore& store, bool item_line, int16_t id, std::string_view line);
+
+}  // namespace karvel_oracle
+
+namespace karvel_oracle {
+
+// Everything reading the two files leaves behind, as text: both results,
+// the store's bytes, the write-back's bytes, the settings, the schedule,
+// the items' keys and what was printed. walk null: the index.
+std::string read_outcome(const std::string& menu_path, const std::string& state_path, int hour, int minute,
+                         karvel::SupersedeWalk walk);
+
+}  // namespace karvel_oracle
