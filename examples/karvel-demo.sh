@@ -33,7 +33,7 @@ while :; do
     8)   clear; echo "The timed item came due, so the launcher chose it by itself."; sleep 2 ;;
     99)  echo "Bye."; exit 0 ;;
     255) echo "karvel failed (exit code 255)."; exit 255 ;;
-    *)   echo "No action for exit code $code." ;;
+    *)   echo "No action for exit code $code."; exit "$code" ;;  # 127: the launcher cannot be started
   esac
 done
 exit 0

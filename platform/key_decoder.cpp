@@ -105,9 +105,64 @@ void split_params(const std::string& p, int& first, int& second) {
 
 bool is_csi_final(uint8_t b) { return b >= 0x40 && b <= 0x7e; }
 
+// What a bracketed paste ends with.
+constexpr char kPasteEnd[] = "\033[201~";
+constexpr size_t kPasteEndLength = sizeof kPasteEnd - 1;
+
+// xterm's button numbers: modifier bits 4, 8 and 16 are ignored, 32 marks
+// motion; 0 is the left button, 64 and 65 the wheel.
+constexpr int kModifierBits = 4 | 8 | 16;
+constexpr int kMotionBit = 32;
+
+// "b;x;y", three numbers and nothing else; false for anything malformed.
+bool read_three_numbers(const std::string& p, size_t from, int n[3]) {
+  size_t i = from;
+  for (int k = 0; k < 3; ++k) {
+    size_t start = i;
+    n[k] = read_param(p, i);
+    if (i == start) return false;
+    if (k < 2 && (i >= p.size() || p[i++] != ';')) return false;
+  }
+  return i == p.size();
+}
+
 }  // namespace
 
-KeyDecoder::KeyDecoder(ToCp932 to_cp932) : to_cp932_(std::move(to_cp932)) {}
+KeyDecoder::KeyDecoder(ToCp932 to_cp932, EventSink on_event)
+    : to_cp932_(std::move(to_cp932)), on_event_(std::move(on_event)) {}
+
+int KeyDecoder::timeout_ms() const {
+  return state_ == State::kMouseTail || state_ == State::kPaste ? kLeftoverTimeoutMs : kEscapeTimeoutMs;
+}
+
+void KeyDecoder::report_button(int button, int col, int row) {
+  if (!on_event_ || (button & kMotionBit) || col < 0 || row < 0) return;
+  InputEvent e;
+  switch (button & ~kModifierBits) {
+    case 0: e.kind = InputEvent::Kind::kClick; break;
+    case 64: e.kind = InputEvent::Kind::kWheelUp; break;
+    case 65: e.kind = InputEvent::Kind::kWheelDown; break;
+    default: return;  // other buttons, and releases
+  }
+  e.col = col;
+  e.row = row;
+  on_event_(e);
+}
+
+// SGR (mode 1006) reports: "\033[<b;x;yM" pressed, "...m" released, x and y from 1.
+void KeyDecoder::finish_sgr_mouse(uint8_t final_byte) {
+  int n[3];
+  if (final_byte != 'M' || !read_three_numbers(params_, 1, n)) return;
+  report_button(n[0], n[1] - 1, n[2] - 1);
+}
+
+void KeyDecoder::end_paste_on(uint8_t b) {
+  if (b == static_cast<uint8_t>(kPasteEnd[paste_end_matched_])) {
+    if (++paste_end_matched_ == kPasteEndLength) state_ = State::kGround;
+    return;
+  }
+  paste_end_matched_ = b == 0x1b ? 1 : 0;
+}
 
 void KeyDecoder::feed(uint8_t b, std::deque<uint8_t>& out) {
   waited_ms_ = 0;
@@ -115,6 +170,8 @@ void KeyDecoder::feed(uint8_t b, std::deque<uint8_t>& out) {
     case State::kGround:
       if (b == 0x1b) {
         state_ = State::kEscape;
+      } else if (b == 0x1a && ctrl_z_suspends_ && on_event_) {
+        on_event_({InputEvent::Kind::kSuspend});
       } else if (b == 0x00) {
         emit_scan(0x03, out);  // Ctrl-Space: the PC's NUL key
       } else if (b < 0x80) {
@@ -153,10 +210,27 @@ void KeyDecoder::feed(uint8_t b, std::deque<uint8_t>& out) {
         state_ = State::kEscape;  // a new sequence cuts the unfinished one off
       } else if (is_csi_final(b) && !(b == '[' && params_.empty())) {
         state_ = State::kGround;
-        finish_csi(b, out);
+        finish_csi_or_report(b, out);
       } else if (params_.size() < 32) {
         params_.push_back(static_cast<char>(b));
       }
+      return;
+    case State::kMouseX10:
+      params_.push_back(static_cast<char>(b));
+      if (params_.size() == 3) {
+        state_ = State::kGround;
+        int button = static_cast<uint8_t>(params_[0]) - 32;
+        if ((button & 3) != 3) report_button(button, static_cast<uint8_t>(params_[1]) - 33, static_cast<uint8_t>(params_[2]) - 33);
+      }
+      return;
+    case State::kMouseTail:
+      if ((b >= '0' && b <= '9') || b == ';') return;
+      state_ = State::kGround;
+      if (b == 'M' || b == 'm') return;
+      feed(b, out);  // not part of a report: a key of its own
+      return;
+    case State::kPaste:
+      end_paste_on(b);
       return;
     case State::kText:
       text_.push_back(static_cast<char>(b));
@@ -179,6 +253,27 @@ void KeyDecoder::start_text(uint8_t b, std::deque<uint8_t>& out) {
     return;
   }
   state_ = State::kText;
+}
+
+// CSI sequences that are not keys: mouse reports and the start of a paste.
+void KeyDecoder::finish_csi_or_report(uint8_t final_byte, std::deque<uint8_t>& out) {
+  if (!params_.empty() && params_[0] == '<') {
+    // A stray letter inside a report: what follows is still the report's.
+    if (final_byte != 'M' && final_byte != 'm') state_ = State::kMouseTail;
+    finish_sgr_mouse(final_byte);
+    return;
+  }
+  // Mode 1000 without 1006: three raw bytes follow, never to be read as keys.
+  if (final_byte == 'M' && params_.empty()) {
+    state_ = State::kMouseX10;
+    return;
+  }
+  if (final_byte == '~' && params_ == "200") {
+    state_ = State::kPaste;
+    paste_end_matched_ = 0;
+    return;
+  }
+  finish_csi(final_byte, out);
 }
 
 void KeyDecoder::finish_csi(uint8_t final_byte, std::deque<uint8_t>& out) {
@@ -209,8 +304,15 @@ void KeyDecoder::finish_csi(uint8_t final_byte, std::deque<uint8_t>& out) {
 void KeyDecoder::elapse(int ms, std::deque<uint8_t>& out) {
   if (state_ == State::kGround) return;
   waited_ms_ += ms;
-  if (waited_ms_ < kEscapeTimeoutMs) return;
+  if (waited_ms_ < timeout_ms()) return;
   if (state_ == State::kEscape) out.push_back(0x1b);
+  waited_ms_ = 0;
+  // The rest of a mouse report may still come: it is swallowed too.
+  if (state_ == State::kCsi && !params_.empty() && params_[0] == '<') {
+    state_ = State::kMouseTail;
+    params_.clear();
+    return;
+  }
   // A sequence or character that never finished is dropped.
   state_ = State::kGround;
   params_.clear();

@@ -30,13 +30,41 @@ void MemoryPlatform::put_attr_text(int col, int row, const char* text, size_t le
   }
 }
 
-bool MemoryPlatform::key_waiting() { return !keys.empty(); }
+bool MemoryPlatform::key_waiting() {
+  return !keys.empty() && !screen_changed && (events.empty() || events.front().after_bytes > bytes_read);
+}
 
 uint8_t MemoryPlatform::read_key_byte() {
+  while (!events.empty() && events.front().after_bytes <= bytes_read) {
+    if (events.front().event.kind == InputEvent::Kind::kScreenChanged) {
+      cols = events.front().cols;
+      rows = events.front().rows;
+      grid.assign(static_cast<size_t>(cols * rows), Cell{'~', 0x07});
+      screen_changed = true;
+    }
+    events.pop_front();
+  }
   if (keys.empty()) throw KeyScriptExhausted();
   uint8_t b = keys.front();
   keys.pop_front();
+  ++bytes_read;
   return b;
+}
+
+InputEvent MemoryPlatform::take_event() {
+  if (screen_changed) {
+    screen_changed = false;
+    return {InputEvent::Kind::kScreenChanged};
+  }
+  if (events.empty() || events.front().after_bytes > bytes_read) return {};
+  QueuedEvent q = events.front();
+  events.pop_front();
+  if (q.event.kind == InputEvent::Kind::kScreenChanged) {
+    cols = q.cols;
+    rows = q.rows;
+    grid.assign(static_cast<size_t>(cols * rows), Cell{'~', 0x07});
+  }
+  return q.event;
 }
 
 bool MemoryPlatform::wait_for_key(int timeout_ms) {
@@ -44,7 +72,11 @@ bool MemoryPlatform::wait_for_key(int timeout_ms) {
     keys.push_back(later_keys.front());
     later_keys.pop_front();
   }
-  if (!keys.empty()) return true;
+  while (!later_events.empty()) {
+    events.push_back(later_events.front());
+    later_events.pop_front();
+  }
+  if (!keys.empty() || !events.empty() || screen_changed) return true;
   int whole = timeout_ms / 1000;
   advance_seconds(whole > 0 ? whole : 1);
   idle_seconds += whole > 0 ? whole : 1;
@@ -64,6 +96,20 @@ void MemoryPlatform::type(const std::string& bytes) {
 
 void MemoryPlatform::type_later(const std::string& bytes) {
   for (char c : bytes) later_keys.push_back(static_cast<uint8_t>(c));
+}
+
+void MemoryPlatform::click_later(int col, int row) {
+  later_events.push_back({bytes_read + keys.size() + later_keys.size(), {InputEvent::Kind::kClick, col, row}});
+}
+
+void MemoryPlatform::wheel_later(bool up) {
+  auto kind = up ? InputEvent::Kind::kWheelUp : InputEvent::Kind::kWheelDown;
+  later_events.push_back({bytes_read + keys.size() + later_keys.size(), {kind, 0, 0}});
+}
+
+void MemoryPlatform::resize_later(int new_cols, int new_rows) {
+  later_events.push_back(
+      {bytes_read + keys.size() + later_keys.size(), {InputEvent::Kind::kScreenChanged}, new_cols, new_rows});
 }
 
 void MemoryPlatform::advance_seconds(int seconds) {

@@ -41,10 +41,18 @@ class MemoryPlatform : public Platform {
   void set_wake_alarm(uint8_t h, uint8_t m, uint8_t s) override { alarms.push_back({h, m, s}); }
   void run_command(const std::string& command_line) override;
   ConsoleOut& console() override { return out; }
+  void forget_screen() override { ++forgotten; }
+  void set_choice_attr(uint8_t attr) override { choice_attr = attr; }
+  InputEvent take_event() override;
 
   // Test side.
   void type(const std::string& bytes);             // keys already typed: waiting at once
   void type_later(const std::string& bytes);       // keys that arrive at the first idle wait
+  // Events that arrive with the later keys, after those typed so far.
+  void click_later(int col, int row);
+  void wheel_later(bool up);
+  // The display becomes cols x rows; the cells it gains show '~' until painted.
+  void resize_later(int new_cols, int new_rows);
   void advance_seconds(int seconds);               // moves the clock on
   const Cell& cell(int col, int row) const;
   std::string row_text(int row) const;             // the row's bytes, trailing blanks dropped
@@ -56,6 +64,16 @@ class MemoryPlatform : public Platform {
   int cursor_col = 0, cursor_row = 0;
   std::deque<uint8_t> keys;
   std::deque<uint8_t> later_keys;
+  struct QueuedEvent {
+    size_t after_bytes;  // how many key bytes of the whole script come before it
+    InputEvent event;
+    int cols = 0, rows = 0;  // the new size of a screen change
+  };
+  std::deque<QueuedEvent> events, later_events;
+  size_t bytes_read = 0;           // key bytes taken so far
+  bool screen_changed = false;     // a screen change passed by read_key_byte, still to be taken
+  int forgotten = 0;               // forget_screen calls
+  int choice_attr = -1;            // set_choice_attr's attribute
   int idle_seconds = 0;                 // how long the code under test has waited
   int idle_limit_seconds = 3 * 86400;   // a launcher idle past this fails the test
   LocalTime clock;

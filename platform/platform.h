@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console_out.h"
+#include "platform/input_event.h"
 #include "platform/local_time.h"
 
 namespace platform {
@@ -24,20 +25,32 @@ class Platform {
   virtual void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) = 0;
   // The end of a batch of output (one key handled, one clock second).
   virtual void flush_screen() {}
+  // What the display shows is no longer known (another program wrote on
+  // it): the next flush sends every cell again, changed or not.
+  virtual void forget_screen() {}
+  // The attribute of the selection bar: where colours are off, it is the one
+  // shown in reverse video, so the choice never relies on colour alone.
+  virtual void set_choice_attr(uint8_t /*attr*/) {}
 
   // A key byte can be read now; neither waits nor consumes it.
   virtual bool key_waiting() = 0;
   // The next key byte; waits for one. Keys without a character code arrive as
   // 00 and the scan code.
   virtual uint8_t read_key_byte() = 0;
-  // Waits until a key byte is waiting or timeout_ms have passed; what was
-  // drawn is on the screen before it sleeps, as before read_key_byte.
+  // Waits until a key byte or an event is waiting or timeout_ms have
+  // passed; what was drawn is on the screen before it sleeps, as before
+  // read_key_byte.
   virtual bool wait_for_key(int timeout_ms) = 0;
   // Drops every key typed so far, bytes of an unfinished key included;
   // answers the terminal owes the platform are kept.
   virtual void drop_typed_keys() {
     while (key_waiting()) read_key_byte();
   }
+  // The event that stands before every waiting key byte, or kNone; never
+  // waits. A screen change comes first, however many were merged into it.
+  // read_key_byte drops mouse events in front of the byte it returns: they
+  // answer nothing that only keys may answer.
+  virtual InputEvent take_event() { return {}; }
 
   virtual LocalTime local_time() = 0;
   // The real-time clock's alarm, as packed BCD hour, minute and second.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -37,7 +38,22 @@ void on_signal(int sig) {
   errno = saved;
 }
 
-void install_signal_handlers() {
+// Signals that do not end the program: a new size, a stop asked from
+// outside, the return from a stop. Each only sets its flag and wakes the loop.
+volatile sig_atomic_t g_resized = 0, g_stop_asked = 0, g_continued = 0;
+
+void on_screen_signal(int sig) {
+  if (sig == SIGWINCH) g_resized = 1;
+  if (sig == SIGTSTP) g_stop_asked = 1;
+  if (sig == SIGCONT) g_continued = 1;
+  if (g_signal_pipe[1] >= 0) {
+    int saved = errno;
+    (void)!::write(g_signal_pipe[1], "w", 1);
+    errno = saved;
+  }
+}
+
+void install_signal_handlers(bool job_control) {
   if (g_signal_pipe[0] < 0 && ::pipe(g_signal_pipe) == 0) {
     for (int fd : g_signal_pipe) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     for (int fd : g_signal_pipe) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -46,6 +62,40 @@ void install_signal_handlers() {
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
   for (int sig : kEndingSignals) sigaction(sig, &sa, nullptr);
+  sa.sa_handler = on_screen_signal;
+  sigaction(SIGWINCH, &sa, nullptr);
+  sigaction(SIGCONT, &sa, nullptr);
+  if (job_control) sigaction(SIGTSTP, &sa, nullptr);
+}
+
+// Without job control (a shell that ignores SIGTSTP for its children)
+// there is nobody to resume a stopped program.
+// Stops here until SIGCONT. Ctrl-Z stops the whole job, as the terminal
+// itself would, so that the script that started the launcher stops too and
+// its shell takes the terminal; a SIGTSTP sent to the launcher alone stops it alone.
+void stop_by_sigtstp(bool whole_job) {
+  struct sigaction dfl {}, ours {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &ours);
+  if (whole_job) {
+    ::kill(0, SIGTSTP);
+  } else {
+    ::raise(SIGTSTP);
+  }
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+bool sigtstp_ignored() {
+  struct sigaction old {};
+  sigaction(SIGTSTP, nullptr, &old);
+  return old.sa_handler == SIG_IGN;
+}
+
+void drain_signal_pipe() {
+  char buf[64];
+  while (g_signal_pipe[0] >= 0 && ::read(g_signal_pipe[0], buf, sizeof buf) > 0) {
+  }
 }
 
 long long now_ms() {
@@ -85,6 +135,13 @@ class PosixPlatform::Console : public ConsoleOut {
 PosixPlatform::PosixPlatform(std::string wake_alarm_path) : wake_alarm_path_(std::move(wake_alarm_path)) {
   charset_ = locale_charset();
   console_ = std::make_unique<Console>(*this);
+  const char* no_color = std::getenv("NO_COLOR");  // no-color.org: set and not empty
+  no_color_ = no_color && *no_color;
+  const char* mouse = std::getenv("KARVEL_MOUSE");
+  mouse_ = !(mouse && std::strcmp(mouse, "off") == 0);
+  const char* ambiguous = std::getenv("KARVEL_AMBIGUOUS");
+  if (ambiguous && std::strcmp(ambiguous, "narrow") == 0) ambiguous_ = 0;
+  if (ambiguous && std::strcmp(ambiguous, "wide") == 0) ambiguous_ = 1;
 }
 
 PosixPlatform::~PosixPlatform() {
@@ -109,6 +166,7 @@ void PosixPlatform::get_screen_size(int16_t& cols, int16_t& rows) {
     cols = static_cast<int16_t>(ws.ws_col > 32767 ? 32767 : ws.ws_col);
     rows = static_cast<int16_t>(ws.ws_row > 32767 ? 32767 : ws.ws_row);
   }
+  if (screen_ && (cols != cols_ || rows != rows_)) screen_->resize(cols, rows);
   cols_ = cols;
   rows_ = rows;
 }
@@ -117,13 +175,19 @@ void PosixPlatform::start_screen() {
   if (screen_started_) return;
   if (!open_terminal()) throw TerminalGone(0, "karvel: no terminal: /dev/tty cannot be opened");
   g_output_fd = tty_;
-  install_signal_handlers();
+  job_control_ = !sigtstp_ignored();
+  install_signal_handlers(job_control_);
   screen_ = std::make_unique<TerminalScreen>(cols_, rows_, charset_.c_str());
-  screen_->set_ambiguous_width_unknown();  // until the probe's answer: decide_ambiguous_width
+  screen_->set_no_color(no_color_);
   to_cp932_ = charset_to_cp932(charset_.c_str());
-  decoder_ = std::make_unique<KeyDecoder>(to_cp932_);
+  decoder_ = new_decoder();
   enter_modes();
   screen_started_ = true;
+  if (ambiguous_ >= 0) {
+    decide_ambiguous_width(ambiguous_ == 1);  // the user knows better than the terminal's answer
+  } else {
+    screen_->set_ambiguous_width_unknown();  // until the probe's answer: decide_ambiguous_width
+  }
 }
 
 void PosixPlatform::enter_modes() {
@@ -141,6 +205,12 @@ void PosixPlatform::enter_modes() {
   }
   write_tty("\033[?7l");  // no automatic wrap: a write at the edge must not scroll
   undo_.push_back([this] { write_tty("\033[0m\033[?7h\033[?25h"); });
+  if (mouse_) {
+    write_tty("\033[?1000h\033[?1006h");  // button presses, reported in the SGR form
+    undo_.push_back([this] { write_tty("\033[?1006l\033[?1000l"); });
+  }
+  write_tty("\033[?2004h");  // pasted text comes bracketed, to be dropped
+  undo_.push_back([this] { write_tty("\033[?2004l"); });
 }
 
 // The terminal's modes first, by an ioctl that never waits for output to
@@ -221,10 +291,13 @@ void PosixPlatform::put_attr_text(int col, int row, const char* text, size_t len
 
 void PosixPlatform::flush_screen() {
   if (!screen_started_) return;
-  int probe_row = 0;
-  if (!screen_->ambiguous_width_known() && !probe_awaiting_)
-    probe_awaiting_ = screen_->append_width_probe(probe_col_, probe_row);
-  std::string out = screen_->take_output();
+  int probe_col = -1;
+  bool ask = !screen_->ambiguous_width_known() && !probe_awaiting_;
+  std::string out = screen_->take_output(ask ? &probe_col : nullptr);
+  if (probe_col >= 0) {
+    probe_awaiting_ = true;
+    probe_col_ = probe_col;
+  }
   if (!out.empty()) write_tty(out);
 }
 
@@ -244,6 +317,7 @@ void PosixPlatform::pump(int timeout_ms) {
   int ready = ::poll(fds, g_signal_pipe[0] >= 0 ? 2 : 1, timeout_ms);
   int elapsed = static_cast<int>(now_ms() - start);
   check_signal();
+  take_screen_signals();
   if (ready < 0) return;  // EINTR: the caller loops
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     // A whole burst (a paste, a key's sequence with the probe's answer) in one read.
@@ -255,20 +329,87 @@ void PosixPlatform::pump(int timeout_ms) {
   } else {
     decoder_->elapse(elapsed > 0 ? elapsed : (ready == 0 ? timeout_ms : 0), keys_);
   }
+  if (suspend_requested_) {
+    suspend_requested_ = false;
+    suspend(true);
+  }
+}
+
+void PosixPlatform::take_screen_signals() {
+  if (!g_pending_signal) drain_signal_pipe();  // before the flags, so that none is missed
+  if (g_stop_asked) {
+    g_stop_asked = 0;
+    suspend(false);
+  }
+  if (g_resized || g_continued) {
+    g_resized = 0;
+    g_continued = 0;
+    screen_changed_ = true;
+  }
+}
+
+void PosixPlatform::suspend(bool whole_job) {
+  flush_screen();
+  leave_modes();
+  stop_by_sigtstp(whole_job);
+  enter_modes();
+  g_continued = 0;
+  // What was on the screen comes back at once, also where only a key is
+  // awaited (the exit prompt); the launcher paints it anew at the next pass.
+  screen_->resend();
+  flush_screen();
+  screen_changed_ = true;
+}
+
+void PosixPlatform::on_input_event(const InputEvent& e) {
+  if (e.kind == InputEvent::Kind::kSuspend) {
+    suspend_requested_ = true;  // once the rest of this read is decoded
+    return;
+  }
+  if (!mouse_) return;  // reports the terminal sends anyway answer nothing
+  events_.push_back({keys_taken_ + keys_.size(), e});
+}
+
+bool PosixPlatform::event_first() const {
+  return screen_changed_ || (!events_.empty() && events_.front().after_keys <= keys_taken_);
+}
+
+InputEvent PosixPlatform::take_event() {
+  if (!screen_started_) return {};
+  if (screen_changed_) {
+    screen_changed_ = false;
+    screen_->resend();  // the size is read again by the caller
+    return {InputEvent::Kind::kScreenChanged};
+  }
+  if (!event_first()) return {};
+  InputEvent e = events_.front().event;
+  events_.pop_front();
+  return e;
+}
+
+void PosixPlatform::forget_screen() {
+  if (screen_started_) screen_->resend();
+}
+
+void PosixPlatform::set_choice_attr(uint8_t attr) {
+  start_screen();
+  screen_->set_choice_attr(attr);
 }
 
 bool PosixPlatform::key_waiting() {
   start_screen();
-  if (keys_.empty()) pump(0);
-  return !keys_.empty();
+  if (keys_.empty() && !event_first()) pump(0);
+  return !keys_.empty() && !event_first();
 }
 
 uint8_t PosixPlatform::read_key_byte() {
   start_screen();
   flush_screen();
   while (keys_.empty()) pump(-1);
+  while (!events_.empty() && events_.front().after_keys <= keys_taken_) events_.pop_front();
   uint8_t b = keys_.front();
   keys_.pop_front();
+  ++keys_taken_;
   return b;
 }
 
@@ -276,12 +417,12 @@ bool PosixPlatform::wait_for_key(int timeout_ms) {
   start_screen();
   flush_screen();
   long long deadline = now_ms() + timeout_ms;
-  while (keys_.empty()) {
+  while (keys_.empty() && events_.empty() && !screen_changed_) {
     long long left = deadline - now_ms();
     if (left <= 0) break;
     pump(static_cast<int>(left));
   }
-  return !keys_.empty();
+  return !keys_.empty() || !events_.empty() || screen_changed_;
 }
 
 void PosixPlatform::drop_typed_keys() {
@@ -297,7 +438,14 @@ void PosixPlatform::drop_typed_keys() {
     take_probe_answer();
   }
   keys_.clear();
-  decoder_ = std::make_unique<KeyDecoder>(to_cp932_);  // half a key typed before is no key
+  events_.clear();
+  decoder_ = new_decoder();  // half a key typed before is no key
+}
+
+std::unique_ptr<KeyDecoder> PosixPlatform::new_decoder() {
+  auto decoder = std::make_unique<KeyDecoder>(to_cp932_, [this](const InputEvent& e) { on_input_event(e); });
+  decoder->set_ctrl_z_suspends(job_control_);
+  return decoder;
 }
 
 // The Linux RTC wake alarm: seconds since the epoch of the next time the
@@ -348,6 +496,13 @@ void PosixPlatform::run_command(const std::string& command_line) {
   if (pid > 0) {
     int status;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      // Ctrl-Z while the command runs stopped the command: stop with it, so
+      // that the shell takes the terminal, and go on together after fg.
+      if (g_stop_asked) {
+        g_stop_asked = 0;
+        stop_by_sigtstp(false);
+        ::kill(pid, SIGCONT);
+      }
     }
   }
   sigaction(SIGINT, &old_int, nullptr);

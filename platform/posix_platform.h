@@ -39,6 +39,9 @@ class PosixPlatform : public Platform {
   void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) override;
   void run_command(const std::string& command_line) override;
   ConsoleOut& console() override;
+  void forget_screen() override;
+  void set_choice_attr(uint8_t attr) override;
+  InputEvent take_event() override;
 
   // Every way out: attributes reset, wrap on, cursor shown, modes restored.
   void restore();
@@ -53,8 +56,16 @@ class PosixPlatform : public Platform {
   // answer, or before the first drawing from what is known otherwise.
   void decide_ambiguous_width(bool wide);
   void take_probe_answer();
+  std::unique_ptr<KeyDecoder> new_decoder();  // with the event sink and the Ctrl-Z rule
   void write_tty(const std::string& bytes);
   void wait_writable();
+  void on_input_event(const InputEvent& e);
+  bool event_first() const;
+  // Signals that change the screen or stop the program, as the loop sees them.
+  void take_screen_signals();
+  // Terminal restored, stopped by SIGTSTP (the whole job for Ctrl-Z), then
+  // modes again and the screen to be painted.
+  void suspend(bool whole_job);
   // Reads what the terminal has within timeout_ms (-1: until something)
   // into the decoder; throws TerminalGone on end of input or a signal.
   void pump(int timeout_ms);
@@ -72,6 +83,19 @@ class PosixPlatform : public Platform {
   int probe_col_ = 0;            // where its glyph stands
   std::deque<uint8_t> keys_;
   std::function<void()> undo_modes_;  // puts back the terminal's modes from before ours
+  struct QueuedEvent {
+    size_t after_keys;  // key bytes ever queued before it
+    InputEvent event;
+  };
+  std::deque<QueuedEvent> events_;  // mouse events in their place among the keys
+  size_t keys_taken_ = 0;           // key bytes read so far
+  bool screen_changed_ = false;     // resizes and resumptions, merged
+  bool suspend_requested_ = false;  // Ctrl-Z was read
+  // From the environment, read once.
+  bool no_color_ = false;           // NO_COLOR set and not empty
+  bool mouse_ = true;               // KARVEL_MOUSE=off leaves the mouse to the terminal
+  int ambiguous_ = -1;              // KARVEL_AMBIGUOUS: 0 narrow, 1 wide, -1 ask the terminal
+  bool job_control_ = false;        // SIGTSTP was not ignored at start-up
   std::vector<std::function<void()>> undo_;  // reversals of the mode changes, last first
   std::unique_ptr<Console> console_;
 };

@@ -31,6 +31,23 @@ const LineFiller kLineFillers[] = {
     {0x252f, "\u2501"}, {0x2537, "\u2501"}, {0x253f, "\u2501"},                      // ┯ ┷ ┿
 };
 
+// Frame characters and markers where the terminal's character set has no
+// form for them: one ASCII character and a filler, still two cells each.
+struct AsciiFrame {
+  uint16_t code;  // CP932
+  char glyph, filler;
+};
+const AsciiFrame kAsciiFrames[] = {
+    {0x849f, '-', '-'}, {0x84a0, '|', ' '},  // ─ │
+    {0x84a1, '+', '-'}, {0x84a2, '+', ' '},  // ┌ ┐
+    {0x84a3, '+', ' '}, {0x84a4, '+', '-'},  // ┘ └
+    {0x84a5, '+', '-'}, {0x84a6, '+', '-'},  // ├ ┬
+    {0x84a7, '+', ' '}, {0x84a8, '+', '-'},  // ┤ ┴
+    {0x84a9, '+', '-'},                      // ┼
+    {0x8173, '<', '<'}, {0x8174, '>', '>'},  // 《 》 submenu markers
+    {0x83cb, 'v', ' '},                      // ν check mark
+};
+
 bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc); }
 bool is_trail(unsigned char b) { return (b >= 0x40 && b <= 0x7e) || (b >= 0x80 && b <= 0xfc); }
 
@@ -82,8 +99,13 @@ std::string sgr_for(uint8_t attr) {
 }
 
 TerminalScreen::TerminalScreen(int cols, int rows, const char* charset)
-    : cols_(cols), rows_(rows), charset_(charset), utf8_(is_utf8_charset(charset)),
-      cells_(static_cast<size_t>(cols * rows)) {
+    : cols_(cols),
+      rows_(rows),
+      charset_(charset),
+      utf8_(is_utf8_charset(charset)),
+      cells_(static_cast<size_t>(cols * rows)),
+      shown_(static_cast<size_t>(cols * rows)),
+      dirty_(static_cast<size_t>(rows), 0) {
   if (utf8_) return;  // by table: no conversion to load
   to_charset_ = iconv_open(charset, "CP932");
   to_ucs4_ = iconv_open("UCS-4LE", "CP932");
@@ -107,7 +129,16 @@ const Glyph& TerminalScreen::glyph_of(uint16_t code) {
     append_utf8(cp, g.bytes);
   } else if (utf8_ || !convert(to_charset_, in, two ? 2 : 1, g.bytes) || !convert(to_ucs4_, in, two ? 2 : 1, ucs4) ||
              ucs4.size() != 4) {
-    g.bytes.assign(two ? 2 : 1, kPlaceholder);  // unmapped: a placeholder a cell
+    for (const auto& a : kAsciiFrames) {
+      if (a.code != code) continue;
+      g.bytes.assign(1, a.glyph);
+      g.filler.assign(1, a.filler);
+      g.cells = 2;
+      return glyphs_[code] = g;
+    }
+    // A character the terminal cannot show: a placeholder a cell. A single
+    // byte with no character at all (80, A0, FD-FF) is blank, as on a text display.
+    g.bytes.assign(two ? 2 : 1, two ? kPlaceholder : ' ');
     g.cells = two ? 2 : 1;
     return glyphs_[code] = g;
   } else {
@@ -133,28 +164,30 @@ void TerminalScreen::move_to(int col, int row) {
   cur_row_ = row;
 }
 
+// Without colours only two looks remain: the choice, and everything else.
+int16_t TerminalScreen::look_of(uint8_t attr) const {
+  if (!no_color_) return attr;
+  return attr == choice_attr_ ? 0x100 : 0x101;
+}
+
 void TerminalScreen::use_attr(uint8_t attr) {
-  if (attr == attr_) return;
-  out_ += sgr_for(attr);
-  attr_ = attr;
+  int16_t look = look_of(attr);
+  if (look == attr_) return;
+  if (!no_color_) out_ += sgr_for(attr);
+  else out_ += look == 0x100 ? "\033[0;7m" : "\033[0m";
+  attr_ = look;
 }
 
-// A wide glyph half overwritten takes its other half with it on a terminal.
-void TerminalScreen::unhook_neighbours(int col, int row) {
-  int32_t c = at(col, row).content;
-  if (c >= 0x20000 && col > 0) at(col - 1, row).content = -1;
-  if (c >= 0x10000 && c < 0x20000 && col + 1 < cols_) at(col + 1, row).content = -1;
-}
-
-void TerminalScreen::draw(int col, int row, uint16_t code, int cells, uint8_t attr) {
+// One character as the terminal is to show it, sent only when it differs.
+void TerminalScreen::show(int col, int row, uint16_t code, int cells, uint8_t attr) {
+  int16_t look = look_of(attr);
   int32_t first = cells == 2 ? 0x10000 | code : code;
-  bool same = at(col, row).content == first && at(col, row).attr == attr &&
-              (cells == 1 || (at(col + 1, row).content == (0x20000 | code) && at(col + 1, row).attr == attr));
+  bool same = shown_at(col, row).content == first && shown_at(col, row).look == look &&
+              (cells == 1 || (shown_at(col + 1, row).content == (0x20000 | code) && shown_at(col + 1, row).look == look));
   if (same) return;
-  for (int i = 0; i < cells; ++i) unhook_neighbours(col + i, row);
   const Glyph& g = glyph_of(code);
-  at(col, row) = {first, attr};
-  if (cells == 2) at(col + 1, row) = {0x20000 | code, attr};
+  shown_at(col, row) = {first, look};
+  if (cells == 2) shown_at(col + 1, row) = {0x20000 | code, look};
   if (!g.filler.empty() && !width_known_) {
     // A wide glyph covers its filler, a narrow one leaves it standing.
     move_to(col + 1, row);
@@ -179,7 +212,7 @@ bool TerminalScreen::append_width_probe(int& probe_col, int& probe_row) {
   // wide glyph still leaves the cursor room before the edge.
   for (int row = 1; row < rows_; ++row) {
     for (int col = 0; col + 2 < cols_; ++col) {
-      int32_t c = at(col, row).content;
+      int32_t c = shown_at(col, row).content;
       if (c < 0x10000 || c >= 0x20000) continue;
       const Glyph& g = glyph_of(static_cast<uint16_t>(c & 0xffff));
       if (g.filler.empty()) continue;
@@ -196,6 +229,34 @@ bool TerminalScreen::append_width_probe(int& probe_col, int& probe_row) {
   return false;
 }
 
+// Pairs are decided from the row's left end: a first byte and a valid second
+// byte in the next cell are one character, however they got there; a first
+// byte without one is a blank in its cell's colours. Cells never written
+// keep what the terminal shows and pair with nothing.
+void TerminalScreen::compose_row(int row) {
+  for (int col = 0; col < cols_;) {
+    const Cell c = at(col, row);
+    if (c.byte < 0) {
+      ++col;
+      continue;
+    }
+    unsigned char b = static_cast<unsigned char>(c.byte);
+    if (is_lead(b)) {
+      const bool paired = col + 1 < cols_ && at(col + 1, row).byte >= 0 &&
+                          is_trail(static_cast<unsigned char>(at(col + 1, row).byte));
+      if (paired) {
+        show(col, row, static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(at(col + 1, row).byte)), 2, c.attr);
+        col += 2;
+        continue;
+      }
+      show(col++, row, ' ', 1, c.attr);
+      continue;
+    }
+    bool printable = b >= 0x20 && b != 0x7f;
+    show(col++, row, printable ? b : static_cast<uint16_t>(kPlaceholder), 1, c.attr);
+  }
+}
+
 void TerminalScreen::put(int col, int row, const char* text, size_t length, uint8_t attr) {
   if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
   for (size_t i = 0; i < length; ++i) {
@@ -204,18 +265,14 @@ void TerminalScreen::put(int col, int row, const char* text, size_t length, uint
       if (row >= rows_) return;  // never scrolls
       continue;
     }
-    bool pair = is_lead(b) && i + 1 < length && is_trail(static_cast<unsigned char>(text[i + 1]));
     if (col < cols_) {
-      if (pair && col + 1 < cols_) {
-        draw(col, row, static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(text[i + 1])), 2, attr);
-      } else {
-        // A half of a character that does not fit, or a broken one.
-        bool shown = !pair && !is_lead(b) && b >= 0x20 && b != 0x7f;
-        draw(col, row, shown ? b : static_cast<uint16_t>(kPlaceholder), 1, attr);
+      Cell& c = at(col, row);
+      if (c.byte != b || c.attr != attr) {
+        c = {b, attr};
+        dirty_[static_cast<size_t>(row)] = 1;
       }
     }
-    if (pair) ++i;
-    col += pair ? 2 : 1;
+    ++col;
   }
 }
 
@@ -224,7 +281,14 @@ void TerminalScreen::set_cursor(int col, int row) {
   want_row_ = row;
 }
 
-std::string TerminalScreen::take_output() {
+std::string TerminalScreen::take_output(int* probe_col) {
+  for (int row = 0; row < rows_; ++row) {
+    if (!dirty_[static_cast<size_t>(row)]) continue;
+    dirty_[static_cast<size_t>(row)] = 0;
+    compose_row(row);
+  }
+  int probe_row = 0;
+  if (probe_col && !append_width_probe(*probe_col, probe_row)) *probe_col = -1;
   if (want_col_ >= 0 && want_row_ >= 0 && want_col_ < cols_ && want_row_ < rows_) move_to(want_col_, want_row_);
   std::string out;
   out.swap(out_);
@@ -234,7 +298,36 @@ std::string TerminalScreen::take_output() {
 void TerminalScreen::forget() {
   cur_col_ = cur_row_ = -1;
   attr_ = -1;
-  for (auto& c : cells_) c.content = -1;
+  for (auto& c : cells_) c = Cell{};
+  for (auto& s : shown_) s = Shown{};
+  for (auto& d : dirty_) d = 0;
+}
+
+// Cells already shown in the old or the new choice attribute change looks:
+// composing every row sends just those.
+void TerminalScreen::set_choice_attr(uint8_t attr) {
+  if (choice_attr_ == attr) return;
+  choice_attr_ = attr;
+  attr_ = -1;
+  if (no_color_)
+    for (auto& d : dirty_) d = 1;
+}
+
+void TerminalScreen::resend() {
+  cur_col_ = cur_row_ = -1;
+  attr_ = -1;
+  for (auto& s : shown_) s = Shown{};
+  for (auto& d : dirty_) d = 1;
+}
+
+void TerminalScreen::resize(int cols, int rows) {
+  cols_ = cols;
+  rows_ = rows;
+  cells_.assign(static_cast<size_t>(cols * rows), Cell{});
+  shown_.assign(static_cast<size_t>(cols * rows), Shown{});
+  dirty_.assign(static_cast<size_t>(rows), 0);
+  cur_col_ = cur_row_ = -1;
+  attr_ = -1;
 }
 
 }  // namespace platform

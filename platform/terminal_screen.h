@@ -1,5 +1,7 @@
 // CP932 cells to terminal output: positions, colours and glyphs, emitted
-// only where the terminal's state differs from what is wanted.
+// only where the terminal's state differs from what is wanted. The cells
+// keep the bytes as written; which of them pair up into one character is
+// decided along each changed row from its left end, as a text display does.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -40,32 +42,52 @@ class TerminalScreen {
   // whenever it comes, has nothing on the screen to correct.
   void set_ambiguous_width_unknown() { width_known_ = false; }
   bool ambiguous_width_known() const { return width_known_; }
+  // No colours at all: the terminal's default ones, and reverse video for
+  // cells in the choice attribute.
+  void set_no_color(bool no_color) { no_color_ = no_color; attr_ = -1; }
+  void set_choice_attr(uint8_t attr);
+  void put(int col, int row, const char* text, size_t length, uint8_t attr);
+  void set_cursor(int col, int row);
+  // What to send now: the changes since the last call, and the cursor back
+  // where set_cursor put it. Empty when nothing changed. With probe_col, the
+  // width question goes out too, after the changes (see append_width_probe);
+  // *probe_col is where it asked, -1 when no glyph to ask with is shown.
+  std::string take_output(int* probe_col = nullptr);
+  // The terminal's colour, cursor and content are unknown, and so are the
+  // cells (a command wrote over them).
+  void forget();
+  // The terminal's content is unknown but the cells are right (the screen
+  // was scribbled on, or the program was away): all of them are sent again.
+  void resend();
+  // A new size: every cell unknown.
+  void resize(int cols, int rows);
+
+  const Glyph& glyph_of(uint16_t code);  // code: a byte, or lead << 8 | trail
+
+ private:
+  // What the program wrote into a cell.
+  struct Cell {
+    int16_t byte = -1;  // -1: not written since the last forget, the terminal's own
+    uint8_t attr = 0;
+  };
+  // What the terminal shows in a cell.
+  struct Shown {
+    int32_t content = -1;  // -1 unknown; a byte, or 0x10000|code and 0x20000|code for a pair's cells
+    int16_t look = -1;     // the colours, as look_of gives them
+  };
+  void compose_row(int row);
   // Appends the width question to the output: a glyph already on the screen
   // written again where it stands, then a cursor position request. The
   // screen looks the same for either width. The answer's column minus
   // probe_col is 2 for a narrow terminal, 3 for a wide one. False (and
   // nothing appended) while no such glyph is on the screen.
   bool append_width_probe(int& probe_col, int& probe_row);
-  void put(int col, int row, const char* text, size_t length, uint8_t attr);
-  void set_cursor(int col, int row);
-  // What to send now: the changes since the last call, and the cursor back
-  // where set_cursor put it. Empty when nothing changed.
-  std::string take_output();
-  // The terminal's colour, cursor and content are unknown (a command wrote).
-  void forget();
-
-  const Glyph& glyph_of(uint16_t code);  // code: a byte, or lead << 8 | trail
-
- private:
-  struct Cell {
-    int32_t content = -1;  // -1 unknown; byte, or 0x10000|code and 0x20000|code for the halves
-    uint8_t attr = 0;
-  };
-  void draw(int col, int row, uint16_t code, int cells, uint8_t attr);
+  void show(int col, int row, uint16_t code, int cells, uint8_t attr);
   void move_to(int col, int row);
   void use_attr(uint8_t attr);
+  int16_t look_of(uint8_t attr) const;
   Cell& at(int col, int row) { return cells_[static_cast<size_t>(row * cols_ + col)]; }
-  void unhook_neighbours(int col, int row);
+  Shown& shown_at(int col, int row) { return shown_[static_cast<size_t>(row * cols_ + col)]; }
 
   int cols_, rows_;
   std::string charset_;  // the terminal's character set
@@ -74,7 +96,11 @@ class TerminalScreen {
   void* to_ucs4_ = reinterpret_cast<void*>(-1);     // iconv CP932 -> UCS-4, for the width of a glyph
   bool ambiguous_wide_ = false;
   bool width_known_ = true;
+  bool no_color_ = false;
+  int choice_attr_ = -1;      // shown in reverse video without colours
   std::vector<Cell> cells_;
+  std::vector<Shown> shown_;
+  std::vector<char> dirty_;   // per row: a cell changed since the row was last composed
   std::unordered_map<uint16_t, Glyph> glyphs_;
   std::string out_;
   int cur_col_ = -1, cur_row_ = -1;  // the terminal's cursor, -1 unknown

@@ -44,7 +44,7 @@ TEST(KeyDecoder, SequencesOfEachTerminalFamily) {
       {"Enter, Ctrl-C, Tab and letters pass", "\r\003\ta", "\r\003\ta"},
       {"an unknown CSI sequence is swallowed whole", "\033[12;34;56xq", "q"},
       {"huge parameters are no key", "\033[222222222222222222A\033[1;99999999999Ay", "y"},
-      {"a mouse or report sequence is swallowed", "\033[<0;3;4Mz\033[24;80R", "z"},
+      {"a report sequence is swallowed", "\033[24;80Rz", "z"},
       {"unknown SS3 and Alt combinations are swallowed", "\033Oz\033!k", "k"},
       {"a lone Escape after 100 ms", "\033", "\033"},
       {"Escape twice", "\033\033", "\033\033"},
@@ -93,4 +93,77 @@ TEST(KeyDecoder, APositionReportIsAnAnswerNeverAKey) {
   EXPECT_EQ(row * 1000 + col, 24003);
   EXPECT_FALSE(d.take_position_report(row, col)) << "taken once";
   EXPECT_EQ(decode("\033[1;3R"), scan(0x6a)) << "row 1 reads as Alt-F3, which is why no probe asks there";
+}
+
+namespace {
+
+// Keys as they are, events in angle brackets, in the order they came.
+std::string decode_with_events(const std::string& input, bool ctrl_z_suspends = false) {
+  std::deque<uint8_t> out;
+  std::string text;
+  auto flush_keys = [&] {
+    text.append(out.begin(), out.end());
+    out.clear();
+  };
+  platform::KeyDecoder d(platform::utf8_to_cp932(), [&](const platform::InputEvent& e) {
+    flush_keys();
+    using Kind = platform::InputEvent::Kind;
+    const char* name = e.kind == Kind::kClick ? "click" : e.kind == Kind::kWheelUp ? "up" : e.kind == Kind::kWheelDown ? "down" : "suspend";
+    text += "<" + std::string(name) + (e.kind == Kind::kSuspend ? "" : " " + std::to_string(e.col) + "," + std::to_string(e.row)) + ">";
+  });
+  d.set_ctrl_z_suspends(ctrl_z_suspends);
+  for (char c : input) d.feed(static_cast<uint8_t>(c), out);
+  d.elapse(platform::KeyDecoder::kEscapeTimeoutMs, out);
+  flush_keys();
+  return text;
+}
+
+}  // namespace
+
+TEST(KeyDecoder, MouseReportsPastesAndCtrlZ) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string decoded;
+  } cases[] = {
+      {"SGR left press, from 1 to cells from 0", "\033[<0;3;4M", "<click 2,3>"},
+      {"the release is no event", "\033[<0;3;4m", ""},
+      {"a press with Shift or Ctrl is still a click", "\033[<4;1;1M\033[<16;2;1M", "<click 0,0><click 1,0>"},
+      {"the wheel", "\033[<64;10;5M\033[<65;10;5M", "<up 9,4><down 9,4>"},
+      {"other buttons and motion are no event", "\033[<2;3;4M\033[<1;3;4M\033[<32;3;4M", ""},
+      {"keys around a report keep their order", "a\033[<0;3;4Mb", "a<click 2,3>b"},
+      {"the X10 form (1000 without 1006): three raw bytes", "\033[M !!x\033[M#!!y", "<click 0,0>xy"},
+      {"the X10 form's bytes are never keys", std::string("\033[M\x60\xff\xfe") + "z", "<up 222,221>z"},
+      {"malformed reports are swallowed", "\033[<0;3M\033[<0;;4M\033[<a;3;4M\033[<0;3;4;5Mq", "q"},
+      {"a report cut off by a new Escape", "\033[<0;3\033[Aq", scan(0x48) + "q"},
+      {"a paste is dropped whole", "a\033[200~yes\r\033[B\033x\033[201~b", "ab"},
+      {"a paste that holds half an end marker", "\033[200~\033[20\033[201~c", "c"},
+      {"keypad Enter in application mode is not a mouse report", "\033OMq", "q"},
+      {"Ctrl-Z is a byte without job control", "\x1a", "\x1a"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decode_with_events(c.input), c.decoded) << c.what;
+  EXPECT_EQ(decode_with_events("a\x1a" "b", true), "a<suspend>b") << "with job control";
+}
+
+TEST(KeyDecoder, TheRestOfACutReportIsSwallowed) {
+  std::string seen;
+  platform::KeyDecoder d(platform::utf8_to_cp932(), [&](const platform::InputEvent&) { seen += "event"; });
+  std::deque<uint8_t> out;
+  for (char c : std::string("\033[<0;12")) d.feed(static_cast<uint8_t>(c), out);
+  d.elapse(platform::KeyDecoder::kEscapeTimeoutMs, out);  // the rest is late
+  for (char c : std::string(";7Mx")) d.feed(static_cast<uint8_t>(c), out);
+  EXPECT_EQ(std::string(out.begin(), out.end()), "x") << "never read as keys";
+  EXPECT_EQ(seen, "");
+  out.clear();
+  for (char c : std::string("\033[<0;1")) d.feed(static_cast<uint8_t>(c), out);
+  d.elapse(platform::KeyDecoder::kEscapeTimeoutMs, out);
+  d.elapse(platform::KeyDecoder::kLeftoverTimeoutMs, out);  // and never came
+  for (char c : std::string("12")) d.feed(static_cast<uint8_t>(c), out);
+  EXPECT_EQ(std::string(out.begin(), out.end()), "12") << "digits typed a second later are keys";
+  out.clear();
+  d.feed(0x1b, out);
+  for (char c : std::string("[200~abc")) d.feed(static_cast<uint8_t>(c), out);
+  d.elapse(platform::KeyDecoder::kLeftoverTimeoutMs, out);
+  d.feed('d', out);
+  EXPECT_EQ(std::string(out.begin(), out.end()), "d") << "a paste without its end marker ends after a second";
 }

@@ -46,9 +46,10 @@ TEST(TerminalScreen, ClipsAndShowsPlaceholders) {
   platform::TerminalScreen t(6, 3, "UTF-8");
   t.set_cursor(0, 0);
   EXPECT_EQ(put(t, 3, 0, "abcdef"), "\033[1;4H\033[0;37;40mabc\033[1;1H");
-  EXPECT_EQ(put(t, 5, 1, sjis("あ")), "\033[2;6H?\033[1;1H") << "half a character at the edge";
-  EXPECT_EQ(put(t, 0, 2, std::string("\x1b[\x80\xa0\xfd\x82 ", 7)), "\033[3;1H?[????\033[1;1H");
-  EXPECT_EQ(put(t, 0, 2, "z\x08y\x0dx\x0a\x07w"), "\033[3;1Hz\033[3;1Hy\033[3;1Hx\033[1;1H")
+  EXPECT_EQ(put(t, 5, 1, sjis("あ")), "\033[2;6H \033[1;1H") << "half a character at the edge is a blank";
+  EXPECT_EQ(put(t, 0, 2, std::string("\x1b[\x80\xa0\xfd\x82 ", 7)), "\033[3;1H?[    \033[1;1H")
+      << "a control byte is a placeholder; bytes that are no character, and a lone first byte, are blanks";
+  EXPECT_EQ(put(t, 0, 2, "z\x08y\x0dx\x0a\x07w"), "\033[3;1Hx\033[1;1H")
       << "control bytes move the write position, never print; below the last row nothing";
   EXPECT_EQ(put(t, -1, 0, "q") + put(t, 0, 3, "q"), "") << "writes that start outside change nothing";
 }
@@ -59,18 +60,109 @@ TEST(TerminalScreen, ClipsAndShowsPlaceholders) {
 TEST(TerminalScreen, UnknownAmbiguousWidthDrawsForEither) {
   platform::TerminalScreen t(80, 25, "UTF-8");
   t.set_ambiguous_width_unknown();
-  EXPECT_EQ(put(t, 0, 1, sjis("┌あ")), "\033[2;2H\033[0;37;40m─\033[2;1H┌\033[2;3Hあ\033[1;1H");
-  int col = -1, row = -1;
-  ASSERT_TRUE(t.append_width_probe(col, row));
-  EXPECT_EQ(col * 100 + row, 1);
-  EXPECT_EQ(t.take_output(), "\033[2;1H┌\033[6n\033[1;1H") << "the glyph again where it stands, then the question";
+  const std::string corner = sjis("┌あ");
+  t.put(0, 1, corner.data(), corner.size(), 0x07);
+  int col = -2;
+  EXPECT_EQ(t.take_output(&col), "\033[2;2H\033[0;37;40m─\033[2;1H┌\033[2;3Hあ\033[2;1H┌\033[6n\033[1;1H")
+      << "the glyph again where it stands, then the question";
+  EXPECT_EQ(col, 0);
   t.set_ambiguous_wide(true);
   EXPECT_EQ(put(t, 0, 1, sjis("┌あ")), "") << "nothing on the screen to correct";
   EXPECT_EQ(put(t, 4, 1, sjis("─")), "\033[2;5H─\033[1;1H");
 
   platform::TerminalScreen top(80, 25, "UTF-8");
   top.set_ambiguous_width_unknown();
-  put(top, 0, 0, sjis("┌") + "ab" + sjis("あ"));
-  EXPECT_FALSE(top.append_width_probe(col, row)) << "no box glyph below row 0: no question yet";
-  EXPECT_EQ(top.take_output(), "");
+  const std::string first_row = sjis("┌") + "ab" + sjis("あ");
+  top.put(0, 0, first_row.data(), first_row.size(), 0x07);
+  top.take_output(&col);
+  EXPECT_EQ(col, -1) << "no box glyph below row 0: no question yet";
+}
+
+namespace {
+
+struct Write {
+  int col;
+  std::string cp932;
+};
+
+// What a fresh 12-column terminal is sent for row 0 after the writes, as
+// UTF-8 text with "@n" for a jump to column n.
+std::string row_shown(std::initializer_list<Write> writes) {
+  platform::TerminalScreen t(12, 2, "UTF-8");
+  t.set_cursor(0, 1);
+  for (const auto& w : writes) t.put(w.col, 0, w.cp932.data(), w.cp932.size(), 0x07);
+  std::string out = t.take_output(), text;
+  for (size_t i = 0; i < out.size();) {
+    if (out[i] != '\033') {
+      text += out[i++];
+      continue;
+    }
+    size_t end = out.find_first_of("Hm", i);
+    if (out[end] == 'H' && out.compare(i, end - i, "\033[2;1") != 0)
+      text += "@" + std::to_string(std::stoi(out.substr(out.find(';', i) + 1)) - 1);
+    i = end + 1;
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(TerminalScreen, PairsAreDecidedAlongTheRowFromItsLeftEnd) {
+  const std::string dot = sjis("・");  // 81 45
+  struct Case {
+    const char* what;
+    std::initializer_list<Write> writes;
+    std::string shown;
+  } cases[] = {
+      {"a first byte and a second byte written apart are one character", {{0, "\x82"}, {1, "\xa0"}}, "@0あ"},
+      {"a span repainted from a second byte shows whole characters again",
+       {{0, dot + dot + dot}, {1, "    "}, {1, "\x45\x81\x45\x81"}}, "@0・・・"},
+      {"a first byte whose partner was overwritten is a blank", {{0, dot}, {1, " "}}, "@0  "},
+      {"a first byte in the last column is a blank", {{10, "a\x82"}}, "@10a "},
+      {"a first byte before a cell never written is a blank", {{3, "\x82"}}, "@3 "},
+      {"a second byte whose first byte was overwritten is a single byte", {{0, dot}, {0, "a"}}, "@0aE"},
+      {"a first byte pairs with whatever valid second byte follows", {{1, sjis("あ")}, {0, "\x81"}},
+       "@0≠  "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(row_shown(c.writes), c.shown) << c.what;
+}
+
+TEST(TerminalScreen, AChangedRowSendsOnlyTheCharactersThatChanged) {
+  platform::TerminalScreen t(20, 3, "UTF-8");
+  t.set_cursor(0, 2);
+  const std::string pattern = sjis("・・karvel・・");
+  put(t, 0, 1, pattern);
+  EXPECT_EQ(put(t, 3, 1, "123"), "\033[2;3H 123\033[3;1H")
+      << "a write over the second byte: the first byte's character goes blank";
+  EXPECT_EQ(put(t, 3, 1, std::string(pattern, 3, 3)), "\033[2;3H・ka\033[3;1H")
+      << "the repaint from the second byte sends those characters, nothing else";
+  EXPECT_EQ(put(t, 0, 1, pattern), "") << "nothing changed, nothing sent";
+}
+
+TEST(TerminalScreen, WithoutColoursOnlyTheChoiceStandsOut) {
+  platform::TerminalScreen t(20, 2, "UTF-8");
+  t.set_no_color(true);
+  t.set_choice_attr(0x1f);
+  t.set_cursor(0, 1);
+  EXPECT_EQ(put(t, 0, 0, "ab", 0x07) + put(t, 2, 0, "cd", 0x1f) + put(t, 4, 0, "ef", 0x4e),
+            "\033[1;1H\033[0mab\033[2;1H\033[1;3H\033[0;7mcd\033[2;1H\033[1;5H\033[0mef\033[2;1H");
+  EXPECT_EQ(put(t, 0, 0, "ab", 0x70), "") << "another colour looks the same";
+}
+
+TEST(TerminalScreen, AsciiFramesWhereTheCharsetHasNoBoxCharacters) {
+  platform::TerminalScreen t(40, 4, "ANSI_X3.4-1968");
+  EXPECT_EQ(put(t, 0, 0, sjis("┌─┐")), "\033[1;1H\033[0;37;40m+---+ \033[1;1H");
+  EXPECT_EQ(put(t, 0, 1, sjis("│《ab》ν│")), "\033[2;1H| <<ab>>v | \033[1;1H");
+  EXPECT_EQ(put(t, 0, 2, sjis("├─┤└─┘")), "\033[3;1H+---+ +---+ \033[1;1H");
+  EXPECT_EQ(put(t, 0, 3, sjis("メ")), "\033[4;1H??\033[1;1H") << "other double-byte characters stay unknown";
+}
+
+TEST(TerminalScreen, ResendAndResize) {
+  platform::TerminalScreen t(10, 3, "UTF-8");
+  t.set_cursor(0, 2);
+  put(t, 0, 0, "ab");
+  t.resend();
+  EXPECT_EQ(t.take_output(), "\033[1;1H\033[0;37;40mab\033[3;1H") << "the cells are sent again";
+  t.resize(4, 2);
+  EXPECT_EQ(put(t, 2, 0, "abcdef"), "\033[1;3H\033[0;37;40mab") << "clipped at the new edge; the cursor row is gone";
 }

@@ -35,9 +35,10 @@ int exit_prompt(Launcher& k) {
     --k.table.item_count;
     return 0;
   }
-  // 7. No: back to the top menu, nothing highlighted.
-  const MenuWindow w = k.screen.window;
-  repaint_wallpaper_rect(k, w.left, w.top, w.height, w.width);
+  // 7. No: back to the top menu, nothing highlighted. The whole screen is
+  // painted, as Escape to the top does: repainting only the prompt's
+  // rectangle would leave the submenus of a Ctrl-C standing, closed.
+  paint_wallpaper(k);
   --k.table.item_count;
   draw_info_box(k);
   k.screen.current_menu = 0;

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "launcher/core/exit_prompt.h"
+#include "launcher/core/mouse.h"
+#include "launcher/core/repaint.h"
 #include "launcher/screen/clock.h"
 #include "launcher/screen/info_box.h"
 #include "launcher/screen/menu_window.h"
@@ -57,31 +59,6 @@ int choose_item(Launcher& k, int index) {
   return item_result(k, index);
 }
 
-int choose_highlighted(Launcher& k) {
-  if (k.screen.cursor_line < 0) return kNoDecision;
-  draw_item_bar(k, k.screen.cursor_line, k.settings.attr_normal);
-  return choose_item(k, item_at_line(k, k.screen.cursor_line));
-}
-
-int close_submenu(Launcher& k, uint16_t key) {
-  restore_bar(k);
-  MenuLine back{0, -1};
-  if (!k.settings.escape2top || key == kLeft) {
-    const MenuWindow& w = k.screen.window;
-    repaint_wallpaper_rect(k, w.left, w.top, w.height, w.width);
-    back = parent_menu(k, k.screen.current_menu);
-  } else {
-    paint_wallpaper(k);
-  }
-  k.screen.current_menu = static_cast<int16_t>(back.menu);
-  draw_info_box(k);
-  redraw_open_menus(k, k.screen.current_menu);
-  if (k.fatal) return kRunFailed;
-  k.screen.cursor_line = static_cast<int16_t>(back.line);
-  if (back.line >= 0) draw_item_bar(k, back.line, k.settings.attr_cursor);
-  return kNoDecision;
-}
-
 // The first item that the key picks: an accelerator in any menu, a hotkey
 // in the current one.
 int find_item(const Launcher& k, uint16_t key) {
@@ -111,12 +88,27 @@ uint16_t read_key_code(Launcher& k) {
 // Until the clock's next second, so that it changes every second.
 int ms_to_next_second(Launcher& k) { return 1000 - k.platform.local_time().millisecond; }
 
+// The wheel moves the bar as the arrows do; a click acts on the line under it.
+int handle_event(Launcher& k, const platform::InputEvent& e) {
+  using Kind = platform::InputEvent::Kind;
+  switch (e.kind) {
+    case Kind::kScreenChanged: repaint_screen(k); return kNoDecision;
+    case Kind::kClick: return click_at(k, e.col, e.row);
+    case Kind::kWheelUp: return move_cursor(k, -1);
+    case Kind::kWheelDown: return move_cursor(k, +1);
+    default: return kNoDecision;
+  }
+}
+
 }  // namespace
 
 int run_key_loop(Launcher& k) {
   int result = kNoDecision;
   while (result == kNoDecision) {
-    if (k.platform.key_waiting()) {
+    platform::InputEvent event = k.platform.take_event();
+    if (event.kind != platform::InputEvent::Kind::kNone) {
+      result = handle_event(k, event);
+    } else if (k.platform.key_waiting()) {
       uint16_t key = read_key_code(k);
       result = handle_key(k, key);
       if (result == 0 && !is_extended(key) && k.settings.exitprompt && !k.fatal) result = exit_prompt(k);
@@ -129,6 +121,31 @@ int run_key_loop(Launcher& k) {
     k.platform.flush_screen();
   }
   return result;
+}
+
+int choose_highlighted(Launcher& k) {
+  if (k.screen.cursor_line < 0) return kNoDecision;
+  draw_item_bar(k, k.screen.cursor_line, k.settings.attr_normal);
+  return choose_item(k, item_at_line(k, k.screen.cursor_line));
+}
+
+int close_submenu(Launcher& k, uint16_t key) {
+  restore_bar(k);
+  MenuLine back{0, -1};
+  if (!k.settings.escape2top || key == kLeft) {
+    const MenuWindow& w = k.screen.window;
+    repaint_wallpaper_rect(k, w.left, w.top, w.height, w.width);
+    back = parent_menu(k, k.screen.current_menu);
+  } else {
+    paint_wallpaper(k);
+  }
+  k.screen.current_menu = static_cast<int16_t>(back.menu);
+  draw_info_box(k);
+  redraw_open_menus(k, k.screen.current_menu);
+  if (k.fatal) return kRunFailed;
+  k.screen.cursor_line = static_cast<int16_t>(back.line);
+  if (back.line >= 0) draw_item_bar(k, back.line, k.settings.attr_cursor);
+  return kNoDecision;
 }
 
 int handle_key(Launcher& k, uint16_t key) {
@@ -144,6 +161,7 @@ int handle_key(Launcher& k, uint16_t key) {
     case kUp: return move_cursor(k, -1);
     case 0: return kNoDecision;
     case kCtrlC: return 0;
+    case kCtrlL: repaint_screen(k); return kNoDecision;
     default: return pick_by_key(k, key);
   }
 }
@@ -177,9 +195,9 @@ Origin submenu_origin(const Launcher& k, int menu) {
   return {0, 0};
 }
 
-void redraw_open_menus(Launcher& k, int menu) {
-  // The chain from menu up to the top menu; it stops at the first menu met
-  // twice (submenus that open each other) and always ends with the top menu.
+// It stops at the first menu met twice (submenus that open each other) and
+// always ends with the top menu.
+std::vector<int> open_menu_chain(const Launcher& k, int menu) {
   std::vector<int> chain{menu};
   while (chain.back() != 0 && chain.size() <= static_cast<size_t>(kMaxItems)) {
     int parent = parent_menu(k, chain.back()).menu;
@@ -189,9 +207,14 @@ void redraw_open_menus(Launcher& k, int menu) {
     chain.push_back(parent);
   }
   if (chain.back() != 0) chain.push_back(0);
+  return chain;
+}
+
+void redraw_open_menus(Launcher& k, int menu, LineCheck check) {
+  const std::vector<int> chain = open_menu_chain(k, menu);
   for (auto m = chain.rbegin(); m != chain.rend(); ++m) {
     Origin o = submenu_origin(k, *m);
-    if (!draw_menu_window(k, *m, o.x, o.y)) return;
+    if (!draw_menu_window(k, *m, o.x, o.y, check)) return;
   }
 }
 

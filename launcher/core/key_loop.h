@@ -1,7 +1,9 @@
 // The key loop: moves the selection bar, opens and closes submenus, decides.
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "launcher/screen/menu_window.h"
 #include "launcher/state/context.h"
 
 namespace karvel {
@@ -14,6 +16,9 @@ inline constexpr uint16_t kUp = 0xff48;
 inline constexpr uint16_t kDown = 0xff50;
 inline constexpr uint16_t kLeft = 0xff4b;
 inline constexpr uint16_t kRight = 0xff4d;
+// Repaints everything, for a screen another program scribbled on; no key of
+// the menus uses it.
+inline constexpr uint16_t kCtrlL = 0x0c;
 
 // No decision yet; the loop goes on.
 inline constexpr int kNoDecision = 999;
@@ -36,7 +41,13 @@ int item_at_line(const Launcher& k, int line);
 int line_in_menu(const Launcher& k, int menu, int index);
 MenuLine parent_menu(const Launcher& k, int menu);
 Origin submenu_origin(const Launcher& k, int menu);
-void redraw_open_menus(Launcher& k, int menu);
+// The open menus from menu up to the top menu: menu first, 0 last.
+std::vector<int> open_menu_chain(const Launcher& k, int menu);
+void redraw_open_menus(Launcher& k, int menu, LineCheck check = LineCheck::kFailWhenTooMany);
 int item_result(const Launcher& k, int index);
+// Escape or Left in a submenu: the window closes, the opener is highlighted.
+int close_submenu(Launcher& k, uint16_t key);
+// Enter: the highlighted line is chosen.
+int choose_highlighted(Launcher& k);
 
 }  // namespace karvel

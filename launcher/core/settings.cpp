@@ -44,6 +44,8 @@ void apply_max(ScreenState& screen, std::string_view value) {
   scan_fields(value, "dcd", n);
   if (n[0] > 0 && n[0] < screen.screen_cols) screen.screen_cols = n[0];
   if (n[1] > 0 && n[1] < screen.screen_rows) screen.screen_rows = n[1];
+  if (n[0] > 0 && (screen.max_cols == 0 || n[0] < screen.max_cols)) screen.max_cols = n[0];
+  if (n[1] > 0 && (screen.max_rows == 0 || n[1] < screen.max_rows)) screen.max_rows = n[1];
 }
 
 void apply_position(Settings& s, std::string_view value) {

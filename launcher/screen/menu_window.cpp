@@ -68,8 +68,7 @@ void compute_opening_directions(Launcher& k) {
   k.screen.opens_down = k.settings.locate_row > k.screen.screen_rows / 2 ? 0 : 1;
 }
 
-bool draw_menu_window(Launcher& k, int menu, int x, int y) {
-  k.screen.cursor_line = -1;
+MenuWindow menu_window_geometry(const Launcher& k, int menu, int x, int y) {
   int line_count = 0, longest = 0;
   for (int i = 0; i < k.table.item_count; ++i) {
     const MenuItem& item = k.table.items[static_cast<size_t>(i)];
@@ -77,12 +76,19 @@ bool draw_menu_window(Launcher& k, int menu, int x, int y) {
     ++line_count;
     if (static_cast<int>(item.caption.size()) > longest) longest = static_cast<int>(item.caption.size());
   }
-  if (line_count + 3 >= k.screen.screen_rows) {
+  return place_window(k, menu, x, y, line_count, longest);
+}
+
+bool draw_menu_window(Launcher& k, int menu, int x, int y, LineCheck check) {
+  k.screen.cursor_line = -1;
+  MenuWindow w = menu_window_geometry(k, menu, x, y);
+  if (w.line_count + 3 >= k.screen.screen_rows && check == LineCheck::kFailWhenTooMany) {
     fail_too_many_lines(k);
     return false;
   }
-  MenuWindow w = place_window(k, menu, x, y, line_count, longest);
   k.screen.window = w;
+  // Without colours the bar is told apart by reverse video alone.
+  k.platform.set_choice_attr(static_cast<uint8_t>(k.settings.attr_cursor & 0xff));
   const int cw = w.width - 6;
   put_text(k, w.left, w.top, frame_row(texts::kTopLeft, texts::kTopRight, cw));
   int row = w.top + 1;

@@ -101,6 +101,8 @@ struct MenuWindow {
 struct ScreenState {
   int16_t screen_cols = 80;  // capped at 127, lowered by max=
   int16_t screen_rows = 25;
+  int16_t max_cols = 0;       // max= limits, 0 for none: kept for every later reading of the size
+  int16_t max_rows = 0;
   MenuWindow window;          // the window drawn last
   int16_t current_menu = 0;   // the menu the key loop works on
   int16_t cursor_line = -1;   // highlighted line of the current window, -1 for none

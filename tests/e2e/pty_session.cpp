@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -161,4 +162,20 @@ int PtySession::bg(int col, int row) {
   vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
   if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) || !VTERM_COLOR_IS_INDEXED(&cell.bg)) return -1;
   return cell.bg.indexed.idx;
+}
+
+void PtySession::resize(int cols, int rows) {
+  vterm_set_size(vt_, rows, cols);
+  struct winsize ws {};
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+void PtySession::write_to_screen(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+bool PtySession::reverse(int col, int row) {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  return cell.attrs.reverse;
 }

@@ -44,6 +44,12 @@ class PtySession {
   int bg(int col, int row);
   bool exited() const { return exited_; }
   const std::string& output() const { return output_; }  // every byte the program wrote
+  // The pty and the emulator take the new size; the program gets SIGWINCH.
+  void resize(int cols, int rows);
+  // Bytes shown as if another program had written them to the terminal.
+  void write_to_screen(const std::string& bytes);
+  bool reverse(int col, int row);  // the cell is in reverse video
+  pid_t pid() const { return pid_; }
 
  private:
   void pump(int timeout_ms);

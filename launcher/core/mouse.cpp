@@ -1,0 +1,72 @@
+#include "launcher/core/mouse.h"
+
+#include <vector>
+
+#include "launcher/core/key_loop.h"
+#include "launcher/screen/menu_window.h"
+
+namespace karvel {
+
+namespace {
+
+struct OpenWindow {
+  int menu;
+  MenuWindow at;
+};
+
+// From the current window, which lies on top, down to the top menu.
+std::vector<OpenWindow> open_windows(const Launcher& k) {
+  std::vector<OpenWindow> windows;
+  for (int menu : open_menu_chain(k, k.screen.current_menu)) {
+    Origin o = submenu_origin(k, menu);
+    windows.push_back({menu, menu_window_geometry(k, menu, o.x, o.y)});
+  }
+  return windows;
+}
+
+// The window's whole rectangle, its shadow row included.
+bool covers(const Launcher& k, const MenuWindow& w, int col, int row) {
+  int last_row = w.top + w.height - 1 + (k.settings.shadow ? 1 : 0);
+  return col >= w.left && col < w.left + w.width && row >= w.top && row <= last_row;
+}
+
+// The line under the cell, or -1 on a frame.
+int line_under(const MenuWindow& w, int col, int row) {
+  if (col < w.left + 2 || col > w.left + w.width - 3) return -1;
+  int line = row - w.top - 1;
+  return line >= 0 && line < w.line_count ? line : -1;
+}
+
+int item_of_line(const Launcher& k, int menu, int line) {
+  int n = 0;
+  for (int i = 0; i < k.table.item_count; ++i) {
+    if (k.table.items[static_cast<size_t>(i)].menu_no != menu) continue;
+    if (n++ == line) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int click_at(Launcher& k, int col, int row) {
+  const std::vector<OpenWindow> windows = open_windows(k);
+  for (size_t depth = 0; depth < windows.size(); ++depth) {
+    const OpenWindow& w = windows[depth];
+    if (!covers(k, w.at, col, row)) continue;
+    const int line = line_under(w.at, col, row);
+    const int index = line < 0 ? -1 : item_of_line(k, w.menu, line);
+    if (index < 0 || k.table.items[static_cast<size_t>(index)].id == 0) return kNoDecision;
+    // The windows above it close one by one, as Left closes them.
+    for (size_t above = 0; above < depth && k.screen.current_menu != w.menu; ++above) {
+      close_submenu(k, kLeft);
+      if (k.fatal) return kRunFailed;
+    }
+    if (k.screen.cursor_line >= 0) draw_item_bar(k, k.screen.cursor_line, k.settings.attr_normal);
+    k.screen.cursor_line = static_cast<int16_t>(line);
+    draw_item_bar(k, line, k.settings.attr_cursor);
+    return choose_highlighted(k);
+  }
+  return kNoDecision;
+}
+
+}  // namespace karvel
