@@ -292,7 +292,7 @@ void PosixPlatform::put_attr_text(int col, int row, const char* text, size_t len
 void PosixPlatform::flush_screen() {
   if (!screen_started_) return;
   int probe_col = -1;
-  bool ask = !screen_->ambiguous_width_known() && !probe_awaiting_;
+  bool ask = !screen_->ambiguous_width_known() && !probe_awaiting_ && !probe_unanswered_;
   std::string out = screen_->take_output(ask ? &probe_col : nullptr);
   if (probe_col >= 0) {
     probe_awaiting_ = true;
@@ -471,9 +471,27 @@ void PosixPlatform::set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t
   ::close(fd);
 }
 
+// An answer still owed to the width question would reach the command's
+// terminal in its normal mode, echoed there and read as the command's input:
+// it is waited for, briefly, and a terminal that let that pass is never
+// asked again.
+void PosixPlatform::settle_width_probe() {
+  long long deadline = now_ms() + kProbeSettleMs;
+  while (probe_awaiting_) {
+    long long left = deadline - now_ms();
+    if (left <= 0) {
+      probe_awaiting_ = false;
+      probe_unanswered_ = true;
+      return;
+    }
+    pump(static_cast<int>(left));
+  }
+}
+
 void PosixPlatform::run_command(const std::string& command_line) {
   start_screen();
   flush_screen();
+  settle_width_probe();
   leave_modes();
   struct sigaction ignore {}, old_int {}, old_quit {};
   ignore.sa_handler = SIG_IGN;

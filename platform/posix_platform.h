@@ -56,6 +56,8 @@ class PosixPlatform : public Platform {
   // answer, or before the first drawing from what is known otherwise.
   void decide_ambiguous_width(bool wide);
   void take_probe_answer();
+  void settle_width_probe();
+  static constexpr int kProbeSettleMs = 200;
   std::unique_ptr<KeyDecoder> new_decoder();  // with the event sink and the Ctrl-Z rule
   void write_tty(const std::string& bytes);
   void wait_writable();
@@ -80,6 +82,7 @@ class PosixPlatform : public Platform {
   std::unique_ptr<KeyDecoder> decoder_;
   ToCp932 to_cp932_;
   bool probe_awaiting_ = false;  // the width probe is out, its answer not in
+  bool probe_unanswered_ = false;  // it went unanswered before a command: not asked again
   int probe_col_ = 0;            // where its glyph stands
   std::deque<uint8_t> keys_;
   std::function<void()> undo_modes_;  // puts back the terminal's modes from before ours

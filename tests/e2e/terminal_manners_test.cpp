@@ -99,12 +99,19 @@ struct JobRun {
 
 namespace {
 
-// The demo's pattern as a whole screen row shows it: 79 columns.
-std::string demo_wallpaper_row() {
-  std::string pattern = sjis("・・karvel・・"), row;
+// A pattern as a whole screen row shows it: 79 columns (the demo's by default).
+std::string wallpaper_row(const std::string& utf8_pattern) {
+  std::string pattern = sjis(utf8_pattern), row;
   while (row.size() < 80) row += pattern;
-  return utf8(row.substr(0, 79));
+  row.resize(79);
+  // Cut after a first byte, the row ends in half a character: a blank.
+  size_t whole = 0;
+  while (whole < row.size()) whole += static_cast<unsigned char>(row[whole]) >= 0x81 ? 2 : 1;
+  if (whole > row.size()) row.pop_back();
+  return utf8(row);
 }
+
+std::string demo_wallpaper_row() { return wallpaper_row("karvel・・・・"); }
 
 }  // namespace
 
@@ -142,8 +149,9 @@ TEST(TerminalManners, AWindowClosedAtAnOddColumnLeavesTheWallpaperWhole) {
   s.send("t");
   ASSERT_TRUE(s.wait_for_text(8, "Delta"));
   s.send("\033[D");
-  ASSERT_TRUE(s.wait_until([&] { return s.row_text(8) == demo_wallpaper_row(); })) << screen(s);
-  for (int row = 7; row <= 9; ++row) EXPECT_EQ(s.row_text(row), demo_wallpaper_row()) << "row " << row;
+  const std::string odd_row = wallpaper_row("・・karvel・・");
+  ASSERT_TRUE(s.wait_until([&] { return s.row_text(8) == odd_row; })) << screen(s);
+  for (int row = 7; row <= 9; ++row) EXPECT_EQ(s.row_text(row), odd_row) << "row " << row;
   EXPECT_FALSE(screen_has(s, "?"));
   s.send("x");
   EXPECT_EQ(s.wait_exit(), 9);
@@ -238,10 +246,14 @@ TEST(TerminalManners, CtrlZWhileTheWallpaperCommandRunsStopsBoth) {
     return n;
   };
   ASSERT_TRUE(run.session.wait_until([&] { return runs() == 2; })) << screen(run.session);
+  const size_t second_run = run.session.output().rfind("WAITING");
   run.session.send("\n");
-  ASSERT_TRUE(run.session.wait_for_text(2, "Exit") && wait_ready(run.session)) << screen(run.session);
+  // The screen before the command still reads as ready: only the menu drawn
+  // after it says that the launcher has its terminal back.
+  ASSERT_TRUE(run.session.wait_until([&] { return run.session.output().find("Exit", second_run) != std::string::npos; }))
+      << screen(run.session);
   run.session.send("x");
-  ASSERT_TRUE(run.wait_file("after"));
+  ASSERT_TRUE(run.wait_file("after")) << screen(run.session);
   EXPECT_EQ(run.file("code"), "9");
   EXPECT_EQ(run.file("after"), run.file("before"));
 }
