@@ -30,9 +30,10 @@ int run_tobrin(int argc, const char* const* argv, const platform::LocalTime& now
 // in a backslash (or, on this platform, a slash).
 std::string make_log_path(std::string_view argument, const platform::LocalTime& now);
 
-void scan_log(const std::string& path, DigestTexts& texts);
+// options choose how the log is read and scanned; the digest is the same for each.
+void scan_log(const std::string& path, DigestTexts& texts, const platform::ScanOptions& options = {});
 // The scan of a log already open for reading.
-void scan_log_stream(std::FILE* file, DigestTexts& texts);
+void scan_log_stream(std::FILE* file, DigestTexts& texts, const platform::ScanOptions& options = {});
 void scan_mail_section(platform::TextReader& log, DigestTexts& texts);
 void scan_weather_section(platform::TextReader& log, DigestTexts& texts);
 

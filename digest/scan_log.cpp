@@ -5,24 +5,32 @@
 
 namespace digest {
 
-void scan_log(const std::string& path, DigestTexts& texts) {
+namespace {
+
+// Every line the scan looks at begins with a full-width character, and the
+// rest is screen text of no interest. The commands' letters compare in any
+// case, so only the full-width sign before them narrows the search.
+platform::WantedStarts scan_log_lines() {
+  return {{std::string(texts::kGoWeather, 2), std::string(texts::kEnterMail, 2), std::string(texts::kUsageTime, 4)},
+          kScanLogBuffer};
+}
+
+}  // namespace
+
+void scan_log(const std::string& path, DigestTexts& texts, const platform::ScanOptions& options) {
   std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
   if (!file) return;
-  scan_log_stream(file, texts);
+  scan_log_stream(file, texts, options);
   std::fclose(file);
 }
 
-void scan_log_stream(std::FILE* file, DigestTexts& texts) {
-  platform::TextReader log(file);
+void scan_log_stream(std::FILE* file, DigestTexts& texts, const platform::ScanOptions& options) {
+  platform::TextReader log(file, scan_log_lines(), options);
   platform::TextLine line;
-  // Every line the scan looks at starts with a full-width character whose
-  // lead byte is 81; the rest is screen text of no interest.
   for (;;) {
-    log.skip_lines_not_starting_with('\x81', kScanLogBuffer);
+    log.skip_to_wanted();
     if (!log.next_line(kScanLogBuffer, line)) break;
-    std::string_view text = line.raw;
-    if (text.empty() || static_cast<unsigned char>(text[0]) != 0x81) continue;
-    text = line.text();
+    std::string_view text = line.text();
     if (line_is(text, texts::kGoWeather)) {
       scan_weather_section(log, texts);
     } else if (line_is(text, texts::kEnterMail)) {

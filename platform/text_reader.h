@@ -3,12 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "platform/line_scan.h"
 
 namespace platform {
 
@@ -20,6 +23,21 @@ struct TextLine {
   std::string_view text() const;
 };
 
+// Where the bytes come from: read() copies them, a mapping shows them.
+enum class ReadPath { best, mapped, read };
+
+// How a reader that skips lines does its work; the result is the same for
+// every choice, so tests force each one.
+struct ScanOptions {
+  ScanKernel kernel = ScanKernel::best;
+  ReadPath path = ReadPath::best;  // best: mapped whenever the file can be
+  bool helper = true;              // a second thread may scan ahead on the mapped path
+  size_t window = size_t{1} << 20;  // mapped bytes checked, scanned and given back at a time
+  size_t chunk = size_t{1} << 17;   // bytes read at a time on the read path
+};
+
+struct MappedScan;
+
 // Reads the log as the scanners' fixed buffers did: a buffer of N bytes takes
 // a line of up to N-2 bytes before its line end whole, and cuts a longer one
 // into pieces of N-1 bytes, each a line of its own. The line end (a line
@@ -29,6 +47,12 @@ class TextReader {
   // chunk: bytes read at a time; a long log wants large reads, a small
   // settings file a small buffer.
   explicit TextReader(std::FILE* file, size_t chunk = kLargeChunk);
+  // A reader for skip_to_wanted: it may map the file and scan ahead.
+  TextReader(std::FILE* file, WantedStarts wanted, const ScanOptions& options = {});
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
   static constexpr size_t kLargeChunk = 1 << 17;
   static constexpr size_t kSmallChunk = 1 << 12;
   // False at the end of the log; otherwise the next line or piece.
@@ -36,25 +60,40 @@ class TextReader {
   // The next line whole, however long, without its line end; false at the
   // end of the file. The text still holds any NUL byte.
   bool next_whole_line(std::string& out);
-  // Passes over whole lines (of that buffer size) whose first byte is not
-  // first, a 64-byte block at a time; what it leaves, next_line reads as
-  // usual. Only lines a reader would drop unseen are skipped.
-  void skip_lines_not_starting_with(char first, size_t buffer_size);
+  // Passes over the lines (of the wanted buffer size) that begin unlike every
+  // wanted line; what it leaves, next_line reads as usual. Only lines that
+  // the caller would drop unseen are passed over, and every piece of a line
+  // long enough to be cut is left to next_line.
+  void skip_to_wanted();
+  // The bytes are seen through a mapping (for tests).
+  bool mapped() const;
 
  private:
   bool fill(size_t want);
+  bool fill_mapped(size_t want);
+  void switch_to_read();
+  void release_behind();
+  void skip_read_path();
+  void skip_mapped();
   size_t find_line_feed(size_t from, size_t limit);
   uint64_t line_feeds_of_block(size_t block);
 
   std::FILE* file_;
+  size_t chunk_;
   std::vector<char> buf_;
+  const char* data_ = nullptr;  // buf_, or the mapped file; pos_ and end_ count from it
   size_t pos_ = 0;   // first unread byte
-  size_t end_ = 0;   // end of the bytes read so far
+  size_t end_ = 0;   // end of the bytes read (or prepared in the mapping) so far
   bool eof_ = false;
-  // Line feeds of one 64-byte block of buf_, one bit a byte: short lines are
+  // Line feeds of one 64-byte block of data_, one bit a byte: short lines are
   // the common case, and one mask serves every line that starts in the block.
   size_t mask_block_ = SIZE_MAX;
   uint64_t mask_ = 0;
+
+  WantedStarts wanted_;
+  BlockScan kernel_ = nullptr;
+  std::vector<uint32_t> places_;
+  std::unique_ptr<MappedScan> mapped_;  // null on the read path
 };
 
 inline constexpr size_t kTextReaderSlack = 64;  // lets a mask read a whole block past end_
@@ -75,10 +114,9 @@ inline uint64_t byte_mask(const char* block, char c) {
 #endif
 }
 
-
 inline uint64_t TextReader::line_feeds_of_block(size_t block) {
   if (block != mask_block_) {
-    mask_ = byte_mask(buf_.data() + block, '\n');
+    mask_ = byte_mask(data_ + block, '\n');
     mask_block_ = block;
   }
   return mask_;
@@ -103,7 +141,7 @@ inline bool TextReader::next_line(size_t buffer_size, TextLine& line) {
   // piece + 1 bytes decide it: a carriage return and line feed may both
   // follow piece - 1 bytes of text.
   if (end_ - pos_ < piece + 1 && !fill(piece + 1)) return false;
-  const char* p = buf_.data() + pos_;
+  const char* p = data_ + pos_;
   size_t avail = end_ - pos_;
   size_t window = avail < piece + 1 ? avail : piece + 1;
   size_t lf = find_line_feed(pos_, pos_ + window);
@@ -120,37 +158,6 @@ inline bool TextReader::next_line(size_t buffer_size, TextLine& line) {
   line.raw = std::string_view(p, take);
   pos_ += take;
   return true;
-}
-
-inline void TextReader::skip_lines_not_starting_with(char first, size_t buffer_size) {
-  const size_t piece = buffer_size - 1;
-  const char* b = buf_.data();
-  size_t s = pos_;  // always the start of a line
-  size_t block = s & ~static_cast<size_t>(63);
-  uint64_t from_s = ~uint64_t{0} << (s - block);
-  // Near the end of the buffer next_line takes over, refilling as it must.
-  while (b[s] != first && block + 128 + piece <= end_) {
-    uint64_t lfs = byte_mask(b + block, '\n') & from_s;
-    if (!lfs) {
-      if (block + 64 - s >= piece) break;  // longer than a piece: next_line cuts it
-      block += 64;
-      from_s = ~uint64_t{0};
-      continue;
-    }
-    // The line at s is read whole when its line feed lies within a piece.
-    if (block + static_cast<size_t>(__builtin_ctzll(lfs)) - s >= piece) break;
-    // Every line that starts after a line feed of this block at once.
-    uint64_t wanted = (lfs << 1) & byte_mask(b + block, first);
-    if (wanted) {
-      s = block + static_cast<size_t>(__builtin_ctzll(wanted));
-      break;
-    }
-    // After the block's last line feed: the next line runs into the next block.
-    s = block + 64 - static_cast<size_t>(__builtin_clzll(lfs));
-    block += 64;
-    from_s = ~uint64_t{0};
-  }
-  pos_ = s;
 }
 
 }  // namespace platform

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 #include "digest/digest.h"
+#include "digest/texts.h"
+#include "tests/digest_oracle.h"
 #include "tests/sjis_helper.h"
 
 using digest::DigestTexts;
@@ -75,36 +78,235 @@ TEST(TextReader, CutsLinesAsTheScannersBuffersDid) {
   for (const auto& c : cases) EXPECT_EQ(pieces(c.input, c.buffer), c.expected) << c.what;
 }
 
-// Skipping a block at a time must give exactly the lines that reading line by
-// line gives, wherever lines start and however long they are.
-TEST(TextReader, SkippingUninterestingLinesLosesNoInterestingOne) {
-  std::string log;
-  unsigned seed = 7;
-  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-  while (log.size() < (3u << 20)) {
-    unsigned kind = next() % 16;
-    size_t len = kind == 0 ? 400 + next() % 700 : next() % 90;  // some longer than a piece
-    std::string line;
-    if (next() % 5 == 0) line = "\x81\x84";
-    while (line.size() < len) line.push_back(next() % 7 == 0 ? '\x81' : static_cast<char>('a' + next() % 26));
-    log += line + (next() % 3 == 0 ? "\r\n" : "\n");
+// --- Skipping lines: every kernel, both paths ---------------------------
+
+namespace {
+
+using platform::ReadPath;
+using platform::ScanKernel;
+using platform::ScanOptions;
+
+// The lines scan_log looks at, as its reader is told.
+const platform::WantedStarts kWanted{{"\x81\x84", "\x81\x40\x82\xb2"}, digest::kScanLogBuffer};
+
+struct Way {
+  std::string name;
+  ScanOptions options;
+};
+
+// Each kernel the processor has, on each path, with windows and chunks small
+// enough that lines, line ends and the lead-in of a scan straddle them.
+std::vector<Way> every_way() {
+  std::vector<Way> ways;
+  const char* kernel_names[] = {"best", "avx512", "avx2", "sse2", "portable"};
+  for (ScanKernel k : platform::supported_scan_kernels()) {
+    std::string kn = kernel_names[static_cast<int>(k)];
+    for (size_t window : {size_t{64}, size_t{4096}, size_t{1} << 20})
+      for (bool helper : {false, true}) {
+        ScanOptions o;
+        o.kernel = k;
+        o.path = ReadPath::mapped;
+        o.window = window;
+        o.helper = helper;
+        ways.push_back({kn + " mapped window " + std::to_string(window) + (helper ? " helper" : ""), o});
+      }
+    for (size_t chunk : {size_t{64}, size_t{4096}, size_t{1} << 17}) {
+      ScanOptions o;
+      o.kernel = k;
+      o.path = ReadPath::read;
+      o.chunk = chunk;
+      ways.push_back({kn + " read chunk " + std::to_string(chunk), o});
+    }
   }
-  auto interesting = [&](bool skip) {
-    std::FILE* f = fmemopen(const_cast<char*>(log.data()), log.size(), "rb");
-    platform::TextReader reader(f);
+  return ways;
+}
+
+// The temporary folder is the same for every run on the machine: a file of
+// this process's own, so that another run never shortens it under the mapping.
+std::string own_file(const std::string& name, std::string_view bytes) {
+  return write_temp_file(std::to_string(getpid()) + "." + name, bytes);
+}
+
+bool wanted(std::string_view raw) {
+  for (const std::string& prefix : kWanted.prefixes)
+    if (raw.starts_with(prefix)) return true;
+  return false;
+}
+
+// The pieces scan_log would look at, read line by line without skipping.
+std::vector<std::string> wanted_pieces(const std::string& bytes) {
+  std::vector<std::string> out;
+  for (const std::string& p : pieces(bytes, digest::kScanLogBuffer))
+    if (wanted(p)) out.push_back(p);
+  return out;
+}
+
+// The same, skipping between the places the scan finds.
+std::vector<std::string> wanted_pieces_skipping(const std::string& path, const ScanOptions& options,
+                                                bool* was_mapped = nullptr) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::vector<std::string> out;
+  {
+    platform::TextReader reader(f, kWanted, options);
+    if (was_mapped) *was_mapped = reader.mapped();
     platform::TextLine line;
-    std::vector<std::string> out;
     for (;;) {
-      if (skip) reader.skip_lines_not_starting_with('\x81', 512);
+      reader.skip_to_wanted();
+      if (!reader.next_line(digest::kScanLogBuffer, line)) break;
+      if (wanted(line.raw)) out.emplace_back(line.raw);
+    }
+  }
+  std::fclose(f);
+  return out;
+}
+
+DigestTexts digest_line_by_line(const std::string& bytes) {
+  std::FILE* f = bytes.empty() ? std::tmpfile() : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+  DigestTexts texts = digest_line_by_line(f);
+  std::fclose(f);
+  return texts;
+}
+
+// A log with every shape the scan must not lose: lines of 509 to 513 bytes
+// with and without CR, wanted text where a piece begins, NUL bytes, lone CRs,
+// the digest's own commands and sections, and CR LF across many boundaries.
+std::string tricky_log(unsigned seed, size_t size) {
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  const std::string commands[] = {sjis("＞go wurban"), sjis("＞mail"), sjis("＞MAIL"), sjis("　ご利用時間は、00:1"),
+                                  sjis("＞go"), "MAIL>go wurban", "MAIL>list", "MAIL>read new", "MAIL>go x",
+                                  sjis("関東の天気 東京"), "  12  SENDER0001             B subject", "action:",
+                                  "001 INET GATE", sjis("    題名：件名"), "From: \"A\" <a@b>", "/post", "\x81",
+                                  "\x81\x40\x82", std::string("\x81\x84\0go", 5)};
+  std::string log;
+  while (log.size() < size) {
+    std::string line;
+    unsigned kind = next() % 12;
+    if (kind < 4) {
+      line = commands[next() % std::size(commands)];
+    } else if (kind < 6) {
+      size_t len = 509 + next() % 5 + (next() % 3 == 0 ? 511 : 0);
+      while (line.size() < len) line.push_back(static_cast<char>('a' + next() % 26));
+      if (next() % 2 && len > 511) line.replace(511, 0, commands[next() % std::size(commands)]);
+      line.resize(len);
+    } else {
+      size_t len = next() % 80;
+      while (line.size() < len) {
+        unsigned c = next() % 20;
+        line.push_back(c == 0 ? '\0' : c == 1 ? '\r' : c == 2 ? '\x81' : c == 3 ? '\x84' : static_cast<char>('a' + c));
+      }
+    }
+    log += line + (next() % 2 ? "\r\n" : "\n");
+  }
+  return log;
+}
+
+}  // namespace
+
+TEST(SkipToWanted, EveryKernelAndPathLosesNoWantedPiece) {
+  std::string a511(511, 'a');
+  struct Case {
+    const char* what;
+    std::string log;
+  } cases[] = {
+      {"empty", ""},
+      {"one byte", "\x81"},
+      {"shorter than one vector", sjis("＞mail")},
+      {"a wanted line, then no line end", "x\n" + sjis("＞go wurban")},
+      {"a blank line before", "\n" + sjis("＞mail\n")},
+      {"NUL bytes", std::string("\0\n\x81\x84\0\n\0\x81\x84\n", 10)},
+      {"wanted text where the second piece starts", a511 + sjis("＞mail\n")},
+      {"511 bytes, CR LF: one line", std::string(510, 'a') + "\r\n" + sjis("＞mail\r\n")},
+      {"511 bytes, LF: a piece and an empty line", a511 + "\n" + sjis("＞mail\n")},
+      {"a long last line without line end", std::string(3000, 'b') + sjis("＞mail")},
+      {"CR LF across 4096 and 64", std::string(4095, 'c') + "\r\n" + sjis("＞mail\r\n") + std::string(57, 'd') +
+                                       "\r\n" + sjis("＞go wurban")},
+      {"tricky lines", tricky_log(1, 300000)},
+  };
+  std::vector<Way> ways = every_way();
+  for (const auto& c : cases) {
+    std::string path = own_file("skip.log", c.log);
+    std::vector<std::string> expected = wanted_pieces(c.log);
+    for (const Way& way : ways) {
+      bool was_mapped = false;
+      EXPECT_EQ(wanted_pieces_skipping(path, way.options, &was_mapped), expected) << c.what << ", " << way.name;
+      EXPECT_EQ(was_mapped, way.options.path == ReadPath::mapped && !c.log.empty()) << c.what << ", " << way.name;
+    }
+  }
+}
+
+TEST(SkipToWanted, EveryKernelAndPathGivesTheSameDigest) {
+  std::vector<Way> ways = every_way();
+  for (unsigned seed : {2u, 3u, 4u}) {
+    std::string log = tricky_log(seed, 200000);
+    std::string path = own_file("digest.log", log);
+    DigestTexts expected = digest_line_by_line(log);
+    for (const Way& way : ways) {
+      DigestTexts t;
+      digest::scan_log(path, t, way.options);
+      EXPECT_EQ(t.mail_text, expected.mail_text) << seed << ", " << way.name;
+      EXPECT_EQ(t.weather_text, expected.weather_text) << seed << ", " << way.name;
+      EXPECT_EQ(t.access_time, expected.access_time) << seed << ", " << way.name;
+    }
+  }
+}
+
+TEST(SkipToWanted, PipesAreRead) {
+  std::FILE* pipe = popen("printf 'a\\n\\201\\204mail\\n'", "r");
+  ASSERT_TRUE(pipe);
+  platform::TextReader reader(pipe, kWanted);
+  EXPECT_FALSE(reader.mapped());
+  platform::TextLine line;
+  reader.skip_to_wanted();
+  ASSERT_TRUE(reader.next_line(digest::kScanLogBuffer, line));
+  EXPECT_EQ(line.raw, sjis("＞mail"));
+  pclose(pipe);
+}
+
+// A log that the terminal program still writes, or rewrites, while the
+// digest reads it: read() takes over where the mapping no longer holds.
+TEST(SkipToWanted, FileThatChangesSizeIsReadOn) {
+  std::string head = sjis("＞mail\n") + std::string(20000, '\n');
+  std::string tail = sjis("＞go wurban\n");
+  for (bool helper : {false, true}) {
+    std::string path = own_file("growing.log", head);
+    ScanOptions o;
+    o.window = 4096;
+    o.helper = helper;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    platform::TextReader reader(f, kWanted, o);
+    platform::TextLine line;
+    reader.skip_to_wanted();
+    ASSERT_TRUE(reader.next_line(512, line));
+    EXPECT_EQ(line.raw, sjis("＞mail"));
+    std::FILE* w = std::fopen(path.c_str(), "ab");
+    std::fwrite(tail.data(), 1, tail.size(), w);
+    std::fclose(w);
+    reader.skip_to_wanted();
+    ASSERT_TRUE(reader.next_line(512, line)) << helper;
+    EXPECT_EQ(line.raw, sjis("＞go wurban")) << helper;
+    std::fclose(f);
+  }
+  // Shortened at a window not yet checked, and inside the one being read.
+  for (size_t window : {size_t{4096}, size_t{1} << 20})
+  for (bool helper : {false, true}) {
+    std::string path = own_file("shrinking.log", sjis("＞mail\n") + std::string(20000, '\n') + sjis("＞go\n"));
+    ScanOptions o;
+    o.window = window;
+    o.helper = helper;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    platform::TextReader reader(f, kWanted, o);
+    platform::TextLine line;
+    reader.skip_to_wanted();
+    ASSERT_TRUE(reader.next_line(512, line));
+    ASSERT_EQ(truncate(path.c_str(), 10000), 0);
+    // No SIGBUS; past the new end there is nothing, or NUL bytes.
+    for (;;) {
+      reader.skip_to_wanted();
       if (!reader.next_line(512, line)) break;
-      if (!line.raw.empty() && line.raw[0] == '\x81') out.emplace_back(line.raw);
+      EXPECT_EQ(line.text(), "") << window << (helper ? " helper" : "");
     }
     std::fclose(f);
-    return out;
-  };
-  std::vector<std::string> plain = interesting(false);
-  EXPECT_GT(plain.size(), 1000u);
-  EXPECT_EQ(interesting(true), plain);
+  }
 }
 
 TEST(TextReader, NulEndsTheTextOfItsLine) {

@@ -1,0 +1,152 @@
+// The x86-64 kernels, each built for its instruction set and chosen at run
+// time, so one binary runs everywhere and uses the widest vectors it finds.
+// Almost every superblock holds a line feed and no wanted line start: one
+// test of all four blocks passes it over.
+#include <immintrin.h>
+
+#include "platform/line_scan.h"
+
+namespace platform {
+
+namespace {
+
+// A byte that is not compared matches anything: its mask is all ones.
+uint64_t any_byte(const StartPattern& p, int a, int j) { return p.compared[a][j] ? 0 : ~uint64_t{0}; }
+
+__attribute__((target("avx512bw"))) uint64_t avx512_scan(const char* at, size_t n, const StartPattern& p,
+                                                         uint64_t* line_feed_before, uint64_t* starts,
+                                                         uint64_t* without_line_feed) {
+  const __m512i lf = _mm512_set1_epi8('\n'), first = _mm512_set1_epi8(p.first);
+  const __m512i r00 = _mm512_set1_epi8(p.rest[0][0]), r01 = _mm512_set1_epi8(p.rest[0][1]);
+  const __m512i r10 = _mm512_set1_epi8(p.rest[1][0]), r11 = _mm512_set1_epi8(p.rest[1][1]);
+  const uint64_t d00 = any_byte(p, 0, 0), d01 = any_byte(p, 0, 1), d10 = any_byte(p, 1, 0), d11 = any_byte(p, 1, 1);
+  uint64_t carry = *line_feed_before, any = 0, empty = 0;
+  for (size_t k = 0; k < n; ++k, at += kScanSuperblock) {
+    uint64_t l[4], s[4];
+    for (int j = 0; j < 4; ++j) {
+      __m512i here = _mm512_loadu_si512(at + 64 * j);
+      __m512i one_on = _mm512_loadu_si512(at + 64 * j + 1), two_on = _mm512_loadu_si512(at + 64 * j + 2);
+      l[j] = _mm512_cmpeq_epi8_mask(here, lf);
+      uint64_t a = (_mm512_cmpeq_epi8_mask(one_on, r00) | d00) & (_mm512_cmpeq_epi8_mask(two_on, r01) | d01);
+      uint64_t b = (_mm512_cmpeq_epi8_mask(one_on, r10) | d10) & (_mm512_cmpeq_epi8_mask(two_on, r11) | d11);
+      s[j] = ((l[j] << 1) | carry) & _mm512_cmpeq_epi8_mask(here, first) & (a | b);
+      carry = l[j] >> 63;
+    }
+    if ((s[0] | s[1] | s[2] | s[3]) == 0 && (l[0] | l[1] | l[2] | l[3]) != 0) continue;
+    for (int j = 0; j < 4; ++j) {
+      starts[4 * k + j] = s[j];
+      any |= static_cast<uint64_t>(s[j] != 0) << (4 * k + j);
+    }
+    empty |= static_cast<uint64_t>((l[0] | l[1] | l[2] | l[3]) == 0) << k;
+  }
+  *line_feed_before = carry;
+  *without_line_feed = empty;
+  return any;
+}
+
+__attribute__((target("avx2"))) uint64_t avx2_scan(const char* at, size_t n, const StartPattern& p,
+                                                   uint64_t* line_feed_before, uint64_t* starts,
+                                                   uint64_t* without_line_feed) {
+  const __m256i lf = _mm256_set1_epi8('\n'), first = _mm256_set1_epi8(p.first);
+  const __m256i r00 = _mm256_set1_epi8(p.rest[0][0]), r01 = _mm256_set1_epi8(p.rest[0][1]);
+  const __m256i r10 = _mm256_set1_epi8(p.rest[1][0]), r11 = _mm256_set1_epi8(p.rest[1][1]);
+  const __m256i d00 = _mm256_set1_epi8(static_cast<char>(any_byte(p, 0, 0)));
+  const __m256i d01 = _mm256_set1_epi8(static_cast<char>(any_byte(p, 0, 1)));
+  const __m256i d10 = _mm256_set1_epi8(static_cast<char>(any_byte(p, 1, 0)));
+  const __m256i d11 = _mm256_set1_epi8(static_cast<char>(any_byte(p, 1, 1)));
+  uint64_t carry = *line_feed_before, any = 0, empty = 0;
+  for (size_t k = 0; k < n; ++k, at += kScanSuperblock) {
+    uint64_t l[4], s[4];
+    for (int j = 0; j < 4; ++j) {
+      uint64_t lj = 0, fj = 0;
+      for (int half = 0; half < 2; ++half) {
+        const char* b = at + 64 * j + 32 * half;
+        __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+        __m256i one_on = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 1));
+        __m256i two_on = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 2));
+        __m256i a = _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(one_on, r00), d00),
+                                     _mm256_or_si256(_mm256_cmpeq_epi8(two_on, r01), d01));
+        __m256i c = _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(one_on, r10), d10),
+                                     _mm256_or_si256(_mm256_cmpeq_epi8(two_on, r11), d11));
+        __m256i head = _mm256_and_si256(_mm256_cmpeq_epi8(here, first), _mm256_or_si256(a, c));
+        lj |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, lf))))
+              << (32 * half);
+        fj |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(head))) << (32 * half);
+      }
+      l[j] = lj;
+      s[j] = ((lj << 1) | carry) & fj;
+      carry = lj >> 63;
+    }
+    if ((s[0] | s[1] | s[2] | s[3]) == 0 && (l[0] | l[1] | l[2] | l[3]) != 0) continue;
+    for (int j = 0; j < 4; ++j) {
+      starts[4 * k + j] = s[j];
+      any |= static_cast<uint64_t>(s[j] != 0) << (4 * k + j);
+    }
+    empty |= static_cast<uint64_t>((l[0] | l[1] | l[2] | l[3]) == 0) << k;
+  }
+  *line_feed_before = carry;
+  *without_line_feed = empty;
+  return any;
+}
+
+// SSE2 is part of every x86-64 processor: no target needed.
+uint64_t sse2_scan(const char* at, size_t n, const StartPattern& p, uint64_t* line_feed_before, uint64_t* starts,
+                   uint64_t* without_line_feed) {
+  const __m128i lf = _mm_set1_epi8('\n'), first = _mm_set1_epi8(p.first);
+  const __m128i r00 = _mm_set1_epi8(p.rest[0][0]), r01 = _mm_set1_epi8(p.rest[0][1]);
+  const __m128i r10 = _mm_set1_epi8(p.rest[1][0]), r11 = _mm_set1_epi8(p.rest[1][1]);
+  const __m128i d00 = _mm_set1_epi8(static_cast<char>(any_byte(p, 0, 0)));
+  const __m128i d01 = _mm_set1_epi8(static_cast<char>(any_byte(p, 0, 1)));
+  const __m128i d10 = _mm_set1_epi8(static_cast<char>(any_byte(p, 1, 0)));
+  const __m128i d11 = _mm_set1_epi8(static_cast<char>(any_byte(p, 1, 1)));
+  uint64_t carry = *line_feed_before, any = 0, empty = 0;
+  for (size_t k = 0; k < n; ++k, at += kScanSuperblock) {
+    uint64_t l[4], s[4];
+    for (int j = 0; j < 4; ++j) {
+      uint64_t lj = 0, fj = 0;
+      for (int q = 0; q < 4; ++q) {
+        const char* b = at + 64 * j + 16 * q;
+        __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        __m128i one_on = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 1));
+        __m128i two_on = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2));
+        __m128i a = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(one_on, r00), d00),
+                                  _mm_or_si128(_mm_cmpeq_epi8(two_on, r01), d01));
+        __m128i c = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(one_on, r10), d10),
+                                  _mm_or_si128(_mm_cmpeq_epi8(two_on, r11), d11));
+        __m128i head = _mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_or_si128(a, c));
+        lj |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, lf)))) << (16 * q);
+        fj |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(head))) << (16 * q);
+      }
+      l[j] = lj;
+      s[j] = ((lj << 1) | carry) & fj;
+      carry = lj >> 63;
+    }
+    if ((s[0] | s[1] | s[2] | s[3]) == 0 && (l[0] | l[1] | l[2] | l[3]) != 0) continue;
+    for (int j = 0; j < 4; ++j) {
+      starts[4 * k + j] = s[j];
+      any |= static_cast<uint64_t>(s[j] != 0) << (4 * k + j);
+    }
+    empty |= static_cast<uint64_t>((l[0] | l[1] | l[2] | l[3]) == 0) << k;
+  }
+  *line_feed_before = carry;
+  *without_line_feed = empty;
+  return any;
+}
+
+}  // namespace
+
+BlockScan cpu_block_scan(ScanKernel kernel) {
+  __builtin_cpu_init();
+  switch (kernel) {
+    case ScanKernel::avx512:
+      return __builtin_cpu_supports("avx512bw") ? avx512_scan : nullptr;
+    case ScanKernel::avx2:
+      return __builtin_cpu_supports("avx2") ? avx2_scan : nullptr;
+    case ScanKernel::sse2:
+      return sse2_scan;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace platform
