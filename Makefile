@@ -4,8 +4,9 @@ FUZZ_SECONDS ?= 60
 BUILD := build
 ASAN := build-asan
 FUZZB := build-fuzz
+WIN := build-windows
 
-.PHONY: all demo demo-digest test test-plain test-asan fuzz bench deps clean
+.PHONY: all demo demo-digest test test-plain test-asan test-windows windows fuzz bench deps clean
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -27,8 +28,9 @@ demo: all
 demo-digest: all
 	./$(BUILD)/tobrin examples/capture.log; test $$? -le 1
 
-# Every test, plain and under AddressSanitizer + UndefinedBehaviorSanitizer.
-test: test-plain test-asan
+# Every test, plain and under AddressSanitizer + UndefinedBehaviorSanitizer,
+# and the Windows build's under wine.
+test: test-plain test-asan test-windows
 
 test-plain:
 	scripts/ensure-deps.sh test
@@ -42,6 +44,21 @@ test-asan:
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The Windows console programs, cross-built with mingw-w64:
+# $(WIN)/karvel.exe and $(WIN)/tobrin.exe.
+windows:
+	scripts/ensure-deps.sh windows
+	cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WIN) -j $(JOBS) --target karvel tobrin
+
+# The unit tests cross-built and run under wine, then the end-to-end tests
+# (driven from the native build) under wine in a pseudo-terminal.
+test-windows: windows
+	cmake --build $(WIN) -j $(JOBS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target windows_e2e_tests
+	scripts/test-windows.sh $(WIN) $(BUILD) $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS, all at once.
 fuzz:
@@ -58,4 +75,4 @@ deps:
 	scripts/ensure-deps.sh test
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZB)
+	rm -rf $(BUILD) $(ASAN) $(FUZZB) $(WIN)

@@ -1,11 +1,6 @@
 #include "platform/console_out.h"
 
-#include <cerrno>
-#include <clocale>
 #include <cstdio>
-#include <iconv.h>
-#include <langinfo.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -15,18 +10,7 @@ bool is_control_byte(unsigned char b) {
   return (b < 0x20 && b != '\t' && b != '\n') || b == 0x7f;
 }
 
-iconv_t as_iconv(void* cd) { return static_cast<iconv_t>(cd); }
-
 }  // namespace
-
-Cp932Converter::Cp932Converter(const char* target_charset) {
-  iconv_t cd = iconv_open(target_charset, "CP932");
-  if (cd != reinterpret_cast<iconv_t>(-1)) cd_ = cd;
-}
-
-Cp932Converter::~Cp932Converter() {
-  if (cd_) iconv_close(as_iconv(cd_));
-}
 
 void Cp932Converter::convert(std::string_view in, std::string& out) {
   std::string data = std::move(pending_);
@@ -48,34 +32,6 @@ void Cp932Converter::finish(std::string& out) {
   convert_run(rest, true, out);
 }
 
-void Cp932Converter::convert_run(std::string_view run, bool final_run, std::string& out) {
-  if (run.empty()) return;
-  if (!cd_) {
-    out.append(run);
-    return;
-  }
-  char* in = const_cast<char*>(run.data());
-  size_t in_left = run.size();
-  char chunk[1024];
-  while (in_left > 0) {
-    char* o = chunk;
-    size_t o_left = sizeof chunk;
-    size_t r = iconv(as_iconv(cd_), &in, &in_left, &o, &o_left);
-    out.append(chunk, static_cast<size_t>(o - chunk));
-    if (r != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) continue;
-    if (errno == EINVAL && !final_run) {
-      pending_.assign(in, in_left);
-      break;
-    }
-    // EILSEQ, or a lead byte that the text ends on: one placeholder, go on.
-    out.push_back(kPlaceholder);
-    ++in;
-    --in_left;
-  }
-  iconv(as_iconv(cd_), nullptr, nullptr, nullptr, nullptr);
-}
-
 bool is_sjis_charset(std::string_view name) {
   std::string n;
   for (char c : name) {
@@ -83,18 +39,6 @@ bool is_sjis_charset(std::string_view name) {
     n.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
   }
   return n == "SJIS" || n == "SHIFTJIS" || n == "CP932" || n == "WINDOWS31J" || n == "MSKANJI";
-}
-
-StdoutConsole::StdoutConsole() {
-  if (!isatty(STDOUT_FILENO)) return;
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset && is_sjis_charset(codeset)) return;
-  converter_ = new Cp932Converter(codeset && *codeset ? codeset : "UTF-8");
-  if (!converter_->ok()) {
-    delete converter_;
-    converter_ = new Cp932Converter("UTF-8");
-  }
 }
 
 StdoutConsole::StdoutConsole(std::FILE* out, const char* charset) : out_(out) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages that the build and the tests need are here.
 # As root it installs what is missing; otherwise it names the one command to run.
-# Usage: scripts/ensure-deps.sh [build|test|bench]
+# Usage: scripts/ensure-deps.sh [build|test|bench|windows]
 set -eu
 what=${1:-test}
 need=()
@@ -16,6 +16,16 @@ if [ "$what" != build ]; then
   compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null || need+=(libclang-rt-dev)
   [ -f /usr/include/vterm.h ] || need+=(libvterm-dev)
   have_cmd stty || need+=(coreutils)
+fi
+if [ "$what" = windows ]; then
+  # The posix-thread cross compilers: GoogleTest's sources build with them.
+  have_cmd x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64)
+  # wine64 alone gives no `wine` command.
+  have_cmd wine || need+=(wine)
+  [ -x /usr/lib/wine/wine64 ] || need+=(wine64)
+  [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+  [ -f /usr/include/vterm.h ] || need+=(libvterm-dev)
+  [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 fi
 if [ "$what" = bench ]; then
   have_cmd dialog || need+=(dialog)
