@@ -6,8 +6,9 @@ ASAN := build-asan
 FUZZB := build-fuzz
 PREFIX ?= /usr/local
 DESTDIR ?=
+WIN := build-windows
 
-.PHONY: all demo demo-digest test test-plain test-asan test-e2e-load fuzz bench deps clean install uninstall package
+.PHONY: all demo demo-digest test test-plain test-asan test-e2e-load test-windows windows fuzz bench deps clean install uninstall package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -29,8 +30,9 @@ demo: all
 demo-digest: all
 	./$(BUILD)/tobrin examples/capture.log; test $$? -le 1
 
-# Every test, plain and under AddressSanitizer + UndefinedBehaviorSanitizer.
-test: test-plain test-asan
+# Every test, plain and under AddressSanitizer + UndefinedBehaviorSanitizer,
+# and the Windows build's under wine.
+test: test-plain test-asan test-windows
 
 test-plain:
 	scripts/ensure-deps.sh test
@@ -49,6 +51,21 @@ test-asan:
 # (HOGS=n busy loops, REPEAT=n rounds).
 test-e2e-load: test-plain
 	scripts/e2e-under-load.sh $(BUILD)
+
+# The Windows console programs, cross-built with mingw-w64:
+# $(WIN)/karvel.exe and $(WIN)/tobrin.exe.
+windows:
+	scripts/ensure-deps.sh windows
+	cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WIN) -j $(JOBS) --target karvel tobrin
+
+# The unit tests cross-built and run under wine, then the end-to-end tests
+# (driven from the native build) under wine in a pseudo-terminal.
+test-windows: windows
+	cmake --build $(WIN) -j $(JOBS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target windows_e2e_tests
+	scripts/test-windows.sh $(WIN) $(BUILD) $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS, all at once.
 fuzz:
@@ -78,4 +95,4 @@ deps:
 	scripts/ensure-deps.sh test
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZB)
+	rm -rf $(BUILD) $(ASAN) $(FUZZB) $(WIN)

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// CP932 to another character set through iconv. Keeps a double-byte
+// CP932 to another character set (the platform's conversion). Keeps a double-byte
 // character split between two calls, and turns every byte that cannot be
 // converted and every control byte other than tab and line feed into one
 // placeholder, so a capture log's escape sequences never reach the terminal.
@@ -31,7 +31,7 @@ class Cp932Converter {
   void convert_run(std::string_view run, bool final_run, std::string& out);
   void convert_run_by_table(std::string_view run, bool final_run, std::string& out);
 
-  bool by_table_;         // UTF-8: by the CP932 table, no iconv
+  bool by_table_ = false; // UTF-8 on POSIX: by the CP932 table, no iconv
   void* cd_ = nullptr;    // iconv descriptor, null when the pair is unknown
   std::string pending_;   // bytes of a character cut by the end of a call
 };

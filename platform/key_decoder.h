@@ -16,8 +16,11 @@ namespace platform {
 // false while the bytes so far are an incomplete character.
 using ToCp932 = std::function<bool(const std::string& bytes, std::string& out)>;
 
-// The UTF-8 form of ToCp932, through iconv.
+// The UTF-8 form of ToCp932, by the built-in table.
 ToCp932 utf8_to_cp932();
+// One UTF-8 character by the built-in table: false while it is incomplete,
+// nothing out for a malformed one or one without a CP932 form.
+bool utf8_char_to_cp932(const std::string& bytes, std::string& out);
 // The same from any iconv character set name.
 ToCp932 charset_to_cp932(const char* charset);
 

@@ -16,21 +16,6 @@ constexpr char kPlaceholder = '?';
 // PC colour order (blue 1, green 2, red 4) to ANSI order (red 1, green 2, blue 4).
 const int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// One-cell box-drawing glyphs whose right side continues a horizontal line:
-// their second cell gets a line, so frames stay closed.
-struct LineFiller {
-  uint32_t cp;
-  const char* filler;  // UTF-8
-};
-const LineFiller kLineFillers[] = {
-    {0x2500, "\u2500"}, {0x250c, "\u2500"}, {0x2514, "\u2500"}, {0x251c, "\u2500"},  // ─ ┌ └ ├
-    {0x252c, "\u2500"}, {0x2534, "\u2500"}, {0x253c, "\u2500"}, {0x2520, "\u2500"},  // ┬ ┴ ┼ ┠
-    {0x2530, "\u2500"}, {0x2538, "\u2500"}, {0x2542, "\u2500"},                      // ┰ ┸ ╂
-    {0x2501, "\u2501"}, {0x250f, "\u2501"}, {0x2517, "\u2501"}, {0x2523, "\u2501"},  // ━ ┏ ┗ ┣
-    {0x2533, "\u2501"}, {0x253b, "\u2501"}, {0x254b, "\u2501"}, {0x251d, "\u2501"},  // ┳ ┻ ╋ ┝
-    {0x252f, "\u2501"}, {0x2537, "\u2501"}, {0x253f, "\u2501"},                      // ┯ ┷ ┿
-};
-
 // Frame characters and markers where the terminal's character set has no
 // form for them: one ASCII character and a filler, still two cells each.
 struct AsciiFrame {
@@ -75,20 +60,6 @@ std::string convert_utf8(const char* utf8, const char* charset) {
 }
 
 }  // namespace
-
-int east_asian_width(uint32_t cp) {
-  struct Range {
-    uint32_t from, to;
-  };
-  static const Range kWide[] = {
-      {0x1100, 0x115f}, {0x2e80, 0x303e}, {0x3041, 0x33ff}, {0x3400, 0x4dbf}, {0x4e00, 0x9fff},
-      {0xa000, 0xa4cf}, {0xac00, 0xd7a3}, {0xf900, 0xfaff}, {0xfe30, 0xfe4f}, {0xff00, 0xff60},
-      {0xffe0, 0xffe6},
-  };
-  for (const auto& r : kWide)
-    if (cp >= r.from && cp <= r.to) return 2;
-  return 1;
-}
 
 std::string sgr_for(uint8_t attr) {
   char b[32];
@@ -147,9 +118,7 @@ const Glyph& TerminalScreen::glyph_of(uint16_t code) {
   }
   g.cells = two ? 2 : 1;
   if (two && east_asian_width(cp) == 1 && !ambiguous_wide_) {
-    g.filler = " ";
-    for (const auto& f : kLineFillers)
-      if (f.cp == cp) g.filler = utf8_ ? f.filler : convert_utf8(f.filler, charset_.c_str());
+    if (const char* line = line_filler_utf8(cp)) g.filler = utf8_ ? std::string(line) : convert_utf8(line, charset_.c_str());
     if (g.filler.empty()) g.filler = " ";
   }
   return glyphs_[code] = g;

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/cell_width.h"
+
 namespace platform {
 
 // How one CP932 character is shown: its bytes in the terminal's character
@@ -107,9 +109,5 @@ class TerminalScreen {
   int attr_ = -1;                     // the terminal's colours, -1 unknown
   int want_col_ = 0, want_row_ = 0;   // where set_cursor put it
 };
-
-// Width class of a code point as East Asian terminals see it: 2 wide,
-// 1 ambiguous (one or two cells, depending on the terminal).
-int east_asian_width(uint32_t cp);
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages that the build and the tests need are here.
 # As root it installs what is missing; otherwise it names the one command to run.
-# Usage: scripts/ensure-deps.sh [build|test|bench|package]
+# Usage: scripts/ensure-deps.sh [build|test|bench|package|windows]
 set -eu
 what=${1:-test}
 need=()
@@ -25,6 +25,16 @@ if [ "$what" = test ] || [ "$what" = package ]; then
   have_cmd dpkg-shlibdeps || need+=(dpkg-dev)
   have_cmd strip || need+=(binutils)
   have_cmd gzip || need+=(gzip)
+fi
+if [ "$what" = windows ]; then
+  # The posix-thread cross compilers: GoogleTest's sources build with them.
+  have_cmd x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64)
+  # wine64 alone gives no `wine` command.
+  have_cmd wine || need+=(wine)
+  [ -x /usr/lib/wine/wine64 ] || need+=(wine64)
+  [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+  [ -f /usr/include/vterm.h ] || need+=(libvterm-dev)
+  [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 fi
 if [ "$what" = bench ]; then
   have_cmd dialog || need+=(dialog)

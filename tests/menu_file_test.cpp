@@ -113,7 +113,7 @@ TEST(MenuFile, NulEndsTheTextOfItsLine) {
   LauncherAt at;
   std::string nul(1, '\0');
   std::string file = ":KARVEL_INI\n{ 0}\n[ab]" + nul + "junk\nID=4" + nul + "9\n:END_KARVEL_INI\n";
-  ASSERT_EQ(read_menu_file(at.k, write_temp_file("nul.bat", file), 0), kReadOk);
+  ASSERT_EQ(read_menu_file(at.k, write_temp_file("nul-byte.bat", file), 0), kReadOk);
   EXPECT_EQ(items_of(at.k), "[ab/- id4 m0]");
 }
 

@@ -1,0 +1,129 @@
+// The state file's safe rewrite on Windows: a temporary file beside it,
+// every write checked, FlushFileBuffers, then MoveFileExW with replace and
+// write-through. The same fallbacks as elsewhere: in place when no temporary
+// file can be made there or the file has more than one hard link.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/file_replace.h"
+
+namespace platform {
+
+namespace {
+
+long system_write(int fd, const void* data, size_t size) {
+  unsigned chunk = size > 0x40000000 ? 0x40000000u : static_cast<unsigned>(size);
+  return ::_write(fd, data, chunk);
+}
+
+// Paths arrive in the ANSI code page, as the C runtime hands out argv.
+std::wstring wide(const std::string& s) {
+  int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+  return w;
+}
+
+bool write_all(int fd, std::string_view content, WriteFunction write_fn) {
+  size_t done = 0;
+  while (done < content.size()) {
+    long n = write_fn(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool flush_to_disk(int fd) {
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  return h != INVALID_HANDLE_VALUE && FlushFileBuffers(h);
+}
+
+// The file a path names, links and junctions followed; the full path, as
+// some calls refuse a bare relative name.
+std::wstring resolved_target(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    wchar_t buf[MAX_PATH * 4];
+    DWORD n = GetFinalPathNameByHandleW(h, buf, MAX_PATH * 4, FILE_NAME_NORMALIZED);
+    CloseHandle(h);
+    if (n > 0 && n < MAX_PATH * 4) return std::wstring(buf, n);
+  }
+  wchar_t full[MAX_PATH * 4];
+  DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr);
+  return n > 0 && n < MAX_PATH * 4 ? std::wstring(full, n) : path;
+}
+
+size_t name_start(const std::wstring& path) {
+  size_t sep = path.find_last_of(L"\\/");
+  return sep == std::wstring::npos ? 0 : sep + 1;
+}
+
+DWORD link_count(const std::wstring& target) {
+  HANDLE h = CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 1;
+  BY_HANDLE_FILE_INFORMATION info{};
+  BOOL ok = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  return ok ? info.nNumberOfLinks : 1;
+}
+
+ReplaceResult rewrite_in_place(const std::wstring& target, std::string_view content, WriteFunction write_fn) {
+  int fd = ::_wopen(target.c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY);
+  if (fd < 0) return ReplaceResult::kFailed;
+  bool ok = write_all(fd, content, write_fn) && flush_to_disk(fd);
+  ok = ::_close(fd) == 0 && ok;
+  return ok ? ReplaceResult::kRewritten : ReplaceResult::kFailed;
+}
+
+// A new file beside the target, named after it; -1 when none can be made.
+int create_temp_beside(const std::wstring& target, std::wstring& temp) {
+  std::wstring stem = target.substr(0, name_start(target)) + L"." + target.substr(name_start(target)) + L".";
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    temp = stem + std::to_wstring((GetTickCount() + GetCurrentProcessId() * 7919u + attempt) % 1000000u);
+    int fd = ::_wopen(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn) {
+  if (!write_fn) write_fn = system_write;
+  std::wstring target = resolved_target(wide(path));
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD e = GetLastError();
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ReplaceResult::kMissing : ReplaceResult::kFailed;
+  }
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return ReplaceResult::kFailed;
+  if (link_count(target) > 1) return rewrite_in_place(target, content, write_fn);
+
+  std::wstring temp;
+  int fd = create_temp_beside(target, temp);
+  if (fd < 0) return rewrite_in_place(target, content, write_fn);
+  bool ok = write_all(fd, content, write_fn) && flush_to_disk(fd);
+  ok = ::_close(fd) == 0 && ok;
+  // The hidden and system flags belong to the file, not to its content.
+  DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  if (ok && kept) SetFileAttributesW(temp.c_str(), kept);
+  if (ok && MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return ReplaceResult::kReplaced;
+  SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(temp.c_str());
+  return ReplaceResult::kFailed;
+}
+
+}  // namespace platform

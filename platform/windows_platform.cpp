@@ -1,0 +1,273 @@
+#include "platform/windows_platform.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/windows_command.h"
+#include "platform/windows_console_control.h"
+
+namespace platform {
+
+namespace {
+
+long long now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int from_bcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0f); }
+
+// wine's console differs from Windows' in two ways the screen works around.
+bool running_under_wine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+HANDLE open_console_handle(const wchar_t* name) {
+  HANDLE h = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  return h == INVALID_HANDLE_VALUE ? nullptr : h;
+}
+
+}  // namespace
+
+// Messages: standard output as ever; while the screen is up the screen is
+// written first, so a message follows what it speaks of.
+class WindowsPlatform::Console : public ConsoleOut {
+ public:
+  explicit Console(WindowsPlatform& p) : p_(p) {}
+  void text(std::string_view cp932) override {
+    p_.flush_screen();
+    out_.text(cp932);
+  }
+  void raw(std::string_view bytes) override {
+    p_.flush_screen();
+    out_.raw(bytes);
+  }
+  void flush() override { out_.flush(); }
+
+ private:
+  WindowsPlatform& p_;
+  StdoutConsole out_;
+};
+
+WindowsPlatform::WindowsPlatform(std::string record_dir)
+    : wine_(running_under_wine()), record_dir_(std::move(record_dir)),
+      wake_timer_(record_dir_.empty() ? "" : record_dir_ + "wake-timer.txt") {
+  console_ = std::make_unique<Console>(*this);
+}
+
+WindowsPlatform::~WindowsPlatform() {
+  restore();
+  if (in_) CloseHandle(in_);
+  if (out_) CloseHandle(out_);
+}
+
+ConsoleOut& WindowsPlatform::console() { return *console_; }
+
+bool WindowsPlatform::open_console() {
+  if (!in_) in_ = open_console_handle(L"CONIN$");
+  if (!out_) out_ = open_console_handle(L"CONOUT$");
+  return in_ && out_;
+}
+
+void WindowsPlatform::get_screen_size(int16_t& cols, int16_t& rows) {
+  cols = 80;
+  rows = 25;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (open_console() && GetConsoleScreenBufferInfo(out_, &info)) {
+    left_ = info.srWindow.Left;
+    top_ = info.srWindow.Top;
+    cols = static_cast<int16_t>(info.srWindow.Right - info.srWindow.Left + 1);
+    rows = static_cast<int16_t>(info.srWindow.Bottom - info.srWindow.Top + 1);
+  }
+  cols_ = cols;
+  rows_ = rows;
+}
+
+void WindowsPlatform::start_screen() {
+  if (screen_started_) return;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!open_console() || !GetConsoleScreenBufferInfo(out_, &info))
+    throw ConsoleGone(0, "karvel: no console: CONOUT$ cannot be opened");
+  install_console_control();
+  screen_ = std::make_unique<WindowsConsoleScreen>(cols_, rows_, wine_);
+  enter_modes();
+  screen_started_ = true;
+  probe_ambiguous_width();
+}
+
+void WindowsPlatform::enter_modes() {
+  DWORD saved_input;
+  if (GetConsoleMode(in_, &saved_input)) {
+    // Ctrl-C as a key, no line editing, no echo; keys as key events.
+    DWORD raw = saved_input & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                  ENABLE_VIRTUAL_TERMINAL_INPUT);
+    SetConsoleMode(in_, raw);
+    undo_.push_back([this, saved_input] { SetConsoleMode(in_, saved_input); });
+  }
+  CONSOLE_CURSOR_INFO cursor;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleCursorInfo(out_, &cursor) && GetConsoleScreenBufferInfo(out_, &info)) {
+    WORD colours = info.wAttributes;
+    undo_.push_back([this, cursor, colours] {
+      SetConsoleCursorInfo(out_, &cursor);
+      SetConsoleTextAttribute(out_, colours);
+    });
+  }
+}
+
+void WindowsPlatform::leave_modes() {
+  while (!undo_.empty()) {
+    auto undo = std::move(undo_.back());
+    undo_.pop_back();
+    undo();
+  }
+}
+
+void WindowsPlatform::restore() {
+  if (!screen_started_) return;
+  flush_screen();
+  leave_modes();
+  screen_started_ = false;
+}
+
+// Whether the console's font draws box-drawing characters two cells wide:
+// write one on the last row and see how far the cursor went; the cells are
+// put back as they were.
+void WindowsPlatform::probe_ambiguous_width() {
+  COORD at{static_cast<SHORT>(left_), static_cast<SHORT>(top_ + rows_ - 1)};
+  CHAR_INFO saved[2];
+  COORD size{2, 1}, origin{0, 0};
+  SMALL_RECT area{at.X, at.Y, static_cast<SHORT>(at.X + 1), at.Y};
+  bool have_saved = ReadConsoleOutputW(out_, saved, size, origin, &area);
+  CONSOLE_SCREEN_BUFFER_INFO before, after;
+  GetConsoleScreenBufferInfo(out_, &before);
+  SetConsoleCursorPosition(out_, at);
+  DWORD written;
+  WriteConsoleW(out_, L"\x2500", 1, &written, nullptr);
+  if (GetConsoleScreenBufferInfo(out_, &after)) screen_->set_ambiguous_wide(after.dwCursorPosition.X - at.X >= 2);
+  area = {at.X, at.Y, static_cast<SHORT>(at.X + 1), at.Y};
+  if (have_saved) WriteConsoleOutputW(out_, saved, size, origin, &area);
+  SetConsoleCursorPosition(out_, before.dwCursorPosition);
+}
+
+void WindowsPlatform::set_cursor(int col, int row) {
+  start_screen();
+  screen_->set_cursor(col, row);
+}
+
+void WindowsPlatform::put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) {
+  start_screen();
+  screen_->put(col, row, text, length, attr);
+}
+
+void WindowsPlatform::flush_screen() {
+  if (!screen_started_) return;
+  std::vector<CHAR_INFO> row;
+  for (const ConsoleWrite& w : screen_->take_writes()) {
+    row.resize(w.cells.size());
+    for (size_t i = 0; i < w.cells.size(); ++i) {
+      row[i].Char.UnicodeChar = w.cells[i].ch;
+      row[i].Attributes = w.cells[i].attr;
+    }
+    COORD size{static_cast<SHORT>(row.size()), 1}, origin{0, 0};
+    SMALL_RECT area{static_cast<SHORT>(left_ + w.col), static_cast<SHORT>(top_ + w.row),
+                    static_cast<SHORT>(left_ + w.col + static_cast<int>(row.size()) - 1),
+                    static_cast<SHORT>(top_ + w.row)};
+    WriteConsoleOutputW(out_, row.data(), size, origin, &area);
+  }
+  int col = screen_->cursor_col(), row_no = screen_->cursor_row();
+  if ((col != shown_cursor_col_ || row_no != shown_cursor_row_) && col >= 0 && row_no >= 0 && col < cols_ &&
+      row_no < rows_) {
+    SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(left_ + col), static_cast<SHORT>(top_ + row_no)});
+    shown_cursor_col_ = col;
+    shown_cursor_row_ = row_no;
+  }
+}
+
+void WindowsPlatform::check_console_control() {
+  uint32_t ev = pending_console_control();
+  if (ev != 0) throw ConsoleGone(ev, "karvel: ended by the console");
+}
+
+void WindowsPlatform::pump(int timeout_ms) {
+  check_console_control();
+  HANDLE waits[2] = {in_, console_control_event()};
+  DWORD r = WaitForMultipleObjects(waits[1] ? 2 : 1, waits, FALSE, timeout_ms < 0 ? INFINITE : timeout_ms);
+  check_console_control();
+  if (take_console_ctrl_c()) keys_.push_back(0x03);
+  if (r == WAIT_TIMEOUT || r == WAIT_OBJECT_0 + 1) return;
+  if (r == WAIT_FAILED) throw ConsoleGone(0, "karvel: the console went away");
+  DWORD count = 0;
+  if (!GetNumberOfConsoleInputEvents(in_, &count)) throw ConsoleGone(0, "karvel: the console went away");
+  if (count == 0) return;
+  INPUT_RECORD records[64];
+  DWORD got = 0;
+  if (!ReadConsoleInputW(in_, records, count < 64 ? count : 64, &got))
+    throw ConsoleGone(0, "karvel: the console went away");
+  for (DWORD i = 0; i < got; ++i) {
+    if (records[i].EventType != KEY_EVENT) continue;  // focus, menu, mouse and size events
+    const KEY_EVENT_RECORD& k = records[i].Event.KeyEvent;
+    keys_in_.translate({k.bKeyDown != 0, k.wVirtualKeyCode, k.uChar.UnicodeChar, k.dwControlKeyState, k.wRepeatCount},
+                       keys_);
+  }
+}
+
+bool WindowsPlatform::key_waiting() {
+  start_screen();
+  if (keys_.empty()) pump(0);
+  return !keys_.empty();
+}
+
+uint8_t WindowsPlatform::read_key_byte() {
+  start_screen();
+  flush_screen();
+  while (keys_.empty()) pump(-1);
+  uint8_t b = keys_.front();
+  keys_.pop_front();
+  return b;
+}
+
+// A test sends its keys only once the run waits for them: keys typed
+// before then are drained unread.
+void WindowsPlatform::note_key_wait() {
+  if (key_wait_noted_ || record_dir_.empty()) return;
+  key_wait_noted_ = true;
+  if (std::FILE* f = std::fopen((record_dir_ + "key-wait.txt").c_str(), "w")) std::fclose(f);
+}
+
+bool WindowsPlatform::wait_for_key(int timeout_ms) {
+  start_screen();
+  flush_screen();
+  note_key_wait();
+  long long deadline = now_ms() + timeout_ms;
+  while (keys_.empty()) {
+    long long left = deadline - now_ms();
+    if (left <= 0) break;
+    pump(static_cast<int>(left));
+  }
+  return !keys_.empty();
+}
+
+void WindowsPlatform::set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) {
+  wake_timer_.arm(from_bcd(hour_bcd), from_bcd(minute_bcd), from_bcd(second_bcd));
+}
+
+// The command runs with the console in its normal mode; what it writes is
+// the console's content afterwards.
+void WindowsPlatform::run_command(const std::string& command_line) {
+  start_screen();
+  flush_screen();
+  leave_modes();
+  run_command_interpreter(command_line);
+  take_console_ctrl_c();  // the command's, not a key for the menu
+  enter_modes();
+  screen_->forget();
+  shown_cursor_col_ = shown_cursor_row_ = -1;
+  check_console_control();
+}
+
+}  // namespace platform

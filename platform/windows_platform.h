@@ -1,0 +1,80 @@
+// The real platform on Windows: the console (CONIN$ / CONOUT$) for screen and
+// keys, the local clock, a waitable timer for the wake alarm, the command
+// interpreter for commands.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/windows_console_screen.h"
+#include "platform/windows_keys.h"
+#include "platform/windows_wake_timer.h"
+
+namespace platform {
+
+// The console went away, or Ctrl-Break or its closing asks the program to
+// end. Caught in main, after the console has been restored.
+struct ConsoleGone : std::runtime_error {
+  ConsoleGone(uint32_t ev, const char* why) : std::runtime_error(why), event(ev) {}
+  uint32_t event;  // 0: no console or a read error; otherwise the CTRL_*_EVENT
+};
+
+class WindowsPlatform : public Platform {
+ public:
+  // record_dir: where a test build notes the wake time it armed
+  // (wake-timer.txt) and that the first key is awaited (key-wait.txt);
+  // empty for none.
+  explicit WindowsPlatform(std::string record_dir = "");
+  ~WindowsPlatform() override;
+
+  void get_screen_size(int16_t& cols, int16_t& rows) override;
+  void set_cursor(int col, int row) override;
+  void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) override;
+  void flush_screen() override;
+  bool key_waiting() override;
+  uint8_t read_key_byte() override;
+  bool wait_for_key(int timeout_ms) override;
+  LocalTime local_time() override { return read_local_time(); }
+  void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) override;
+  void run_command(const std::string& command_line) override;
+  ConsoleOut& console() override;
+
+  // Every way out: input mode, cursor and colours as they were.
+  void restore();
+
+ private:
+  class Console;
+  bool open_console();
+  void start_screen();  // the console from the first drawing on
+  void enter_modes();
+  void leave_modes();
+  void probe_ambiguous_width();
+  // Reads the console's input within timeout_ms (-1: until something);
+  // throws ConsoleGone when the console fails or the run is to end.
+  void pump(int timeout_ms);
+  void check_console_control();
+  void note_key_wait();
+
+  void* in_ = nullptr;   // CONIN$
+  void* out_ = nullptr;  // CONOUT$
+  bool wine_ = false;
+  bool screen_started_ = false;
+  int left_ = 0, top_ = 0;  // the window's place in the screen buffer
+  int cols_ = 80, rows_ = 25;
+  int shown_cursor_col_ = -1, shown_cursor_row_ = -1;
+  std::unique_ptr<WindowsConsoleScreen> screen_;
+  ConsoleKeyTranslator keys_in_;
+  std::deque<uint8_t> keys_;
+  std::vector<std::function<void()>> undo_;  // reversals of the mode changes, last first
+  std::string record_dir_;
+  bool key_wait_noted_ = false;
+  WakeTimer wake_timer_;
+  std::unique_ptr<Console> console_;
+};
+
+}  // namespace platform

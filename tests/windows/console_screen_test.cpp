@@ -1,0 +1,115 @@
+// The console screen: rows composed from the bytes written, the same widths
+// and fillers as on a terminal, only changes handed out, wine's two faults
+// worked around.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "platform/windows_console_screen.h"
+#include "tests/sjis_helper.h"
+
+namespace {
+
+using platform::ConsoleCell;
+using platform::WindowsConsoleScreen;
+
+constexpr uint16_t kLead = COMMON_LVB_LEADING_BYTE, kTrail = COMMON_LVB_TRAILING_BYTE;
+
+void put(WindowsConsoleScreen& s, int col, int row, std::string_view utf8_text, uint8_t attr = 0x07) {
+  std::string b = sjis(utf8_text);
+  s.put(col, row, b.data(), b.size(), attr);
+}
+
+// A row's characters, cells never written as '.'.
+std::wstring chars(const WindowsConsoleScreen& s, int row) {
+  std::wstring w;
+  for (const ConsoleCell& c : s.compose_row(row)) w.push_back(c.ch ? c.ch : L'.');
+  return w;
+}
+
+}  // namespace
+
+TEST(ConsoleScreen, WidthsAndFillersAsOnATerminal) {
+  WindowsConsoleScreen s(10, 2, false);
+  put(s, 0, 0, "┌─あ》ｱ");
+  EXPECT_EQ(chars(s, 0), L"\x250c\x2500\x2500\x2500\x3042\x3042\x300b\x300b\xff71.")
+      << "one-cell box glyphs get a line, wide glyphs fill both cells";
+  std::vector<ConsoleCell> row = s.compose_row(0);
+  EXPECT_EQ(row[4].attr, 0x07 | kLead);
+  EXPECT_EQ(row[5].attr, 0x07 | kTrail);
+  EXPECT_EQ(row[0].attr, 0x07) << "a one-cell glyph has no lead flag";
+  put(s, 0, 1, "│ν");
+  EXPECT_EQ(chars(s, 1), L"\x2502 \x03bd ......") << "other one-cell glyphs get a blank";
+  s.set_ambiguous_wide(true);
+  row = s.compose_row(0);
+  EXPECT_EQ(row[0].ch, 0x250c);
+  EXPECT_EQ(row[1].ch, 0x250c) << "a font with wide box glyphs: a pair like any wide glyph";
+  EXPECT_EQ(row[1].attr, 0x07 | kTrail);
+}
+
+TEST(ConsoleScreen, AHalfOverwrittenLeavesWhatATerminalLeaves) {
+  WindowsConsoleScreen s(8, 1, false);
+  put(s, 0, 0, "│─あ");
+  put(s, 1, 0, " ");
+  put(s, 2, 0, "x");
+  put(s, 5, 0, "y");
+  EXPECT_EQ(chars(s, 0), L"\x2502 x\x2500 y..")
+      << "a one-cell glyph keeps its glyph or its filler, a wide one goes blank";
+}
+
+TEST(ConsoleScreen, UnderWineATrailingCellHoldsAZeroWidthSpace) {
+  WindowsConsoleScreen s(4, 1, true);
+  put(s, 0, 0, "あ", 0x1f);
+  std::vector<ConsoleCell> row = s.compose_row(0);
+  EXPECT_EQ(row[0].ch, 0x3042);
+  EXPECT_EQ(row[0].attr, 0x1f);
+  EXPECT_EQ(row[1].ch, 0x200b);
+  EXPECT_EQ(row[1].attr, 0x1f);
+}
+
+TEST(ConsoleScreen, BrokenAndControlBytesArePlaceholders) {
+  WindowsConsoleScreen s(8, 1, false);
+  s.put(0, 0, "\x82 A\x80\x1b\xfd", 6, 0x07);
+  EXPECT_EQ(chars(s, 0), L"? A???..");
+  s.put(0, 0, "ab\rc\bd", 6, 0x07);
+  EXPECT_EQ(chars(s, 0).substr(0, 2), L"db") << "control bytes act on the write position";
+}
+
+TEST(ConsoleScreen, OnlyChangedRunsAreWrittenAndUnwrittenCellsAreLeftAlone) {
+  WindowsConsoleScreen s(10, 3, false);
+  put(s, 2, 1, "abc");
+  auto w = s.take_writes();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].col, 2);
+  EXPECT_EQ(w[0].row, 1);
+  EXPECT_EQ(w[0].cells.size(), 3u);
+  EXPECT_TRUE(s.take_writes().empty()) << "nothing changed";
+  put(s, 3, 1, "b");
+  EXPECT_TRUE(s.take_writes().empty()) << "the same byte again";
+  put(s, 2, 1, "あ");
+  w = s.take_writes();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].col, 2);
+  EXPECT_EQ(w[0].cells.size(), 2u);
+  s.forget();
+  EXPECT_TRUE(s.take_writes().empty()) << "after a command only new writes are shown";
+  put(s, 9, 2, "xyz");
+  w = s.take_writes();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].cells.size(), 1u) << "clipped at the right edge";
+}
+
+TEST(ConsoleScreen, UnderWineGreyOnColourGoesOutOnBlackFirst) {
+  WindowsConsoleScreen s(6, 1, true);
+  s.put(0, 0, "abcd", 4, 0x1f);
+  s.put(1, 0, "bc", 2, 0x17);
+  auto w = s.take_writes();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0].cells[1].attr, 0x07);
+  EXPECT_EQ(w[0].cells[0].attr, 0x1f);
+  EXPECT_EQ(w[1].col, 1);
+  ASSERT_EQ(w[1].cells.size(), 2u);
+  EXPECT_EQ(w[1].cells[0].attr, 0x17);
+  WindowsConsoleScreen windows(6, 1, false);
+  windows.put(0, 0, "ab", 2, 0x17);
+  EXPECT_EQ(windows.take_writes().size(), 1u) << "Windows itself needs one write";
+}

@@ -1,0 +1,370 @@
+// karvel.exe and tobrin.exe under wine, started from batch files with
+// `wine cmd /c` in a pseudo-terminal, as a user's batch file starts them. The
+// screen is read from the console buffer itself by a helper in the same
+// console; the branch the batch took and its exit code are files it writes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "tests/e2e/pty_session.h"
+#include "tests/sjis_helper.h"
+
+namespace {
+
+const std::string kBuild = KARVEL_WINDOWS_BUILD;  // the cross build's folder
+const std::string kSource = KARVEL_SOURCE_DIR;
+// Where the test build of the launcher notes what it did.
+const std::string kRecords = kBuild + "/tests/e2e-records/";
+
+// wine's drive Z: is the root of the file system.
+std::string windows_path(const std::string& unix_path) {
+  std::string w = "Z:" + unix_path;
+  for (char& c : w)
+    if (c == '/') c = '\\';
+  return w;
+}
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// The test's own folder, emptied: requests and answers of an earlier run
+// must not be taken for this one's.
+std::string fresh_dir(const std::string& sub = "") {
+  std::string dir = temp_dir() + sub;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// The console window as the helper read it.
+struct Screen {
+  std::vector<std::string> text;                 // UTF-8 rows, one cell a character
+  std::vector<std::vector<unsigned>> attributes;  // per cell, with the lead/trail flags
+
+  // A row as it reads: wine's zero-width trailing cells dropped, blanks at the end cut.
+  std::string row(size_t r) const {
+    if (r >= text.size()) return "";
+    std::string s = std::regex_replace(text[r], std::regex("\xe2\x80\x8b"), "");
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
+  unsigned attr(size_t col, size_t r) const {
+    return r < attributes.size() && col < attributes[r].size() ? attributes[r][col] : 0xffff;
+  }
+  bool shows(const std::string& utf8) const {
+    for (size_t r = 0; r < text.size(); ++r)
+      if (row(r).find(utf8) != std::string::npos) return true;
+    return false;
+  }
+};
+
+Screen parse_dump(const std::string& bytes) {
+  Screen s;
+  std::istringstream in(bytes);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("T ", 0) == 0) s.text.push_back(line.substr(2));
+    if (line.rfind("A", 0) == 0) {
+      std::istringstream a(line.substr(1));
+      std::vector<unsigned> row;
+      std::string hex;
+      while (a >> hex) row.push_back(static_cast<unsigned>(std::stoul(hex, nullptr, 16)));
+      s.attributes.push_back(row);
+    }
+  }
+  return s;
+}
+
+// A batch file run in its own folder; what a batch fixture writes there.
+class WineRun {
+ public:
+  // batch: the batch file's bytes, written as run.bat in a fresh folder.
+  explicit WineRun(const std::string& batch, const std::string& folder = "")
+      : dir_(folder.empty() ? fresh_dir() : folder),
+        session_(start(dir_, batch)) {}
+  // Waits until the launcher reads keys: sooner they would be drained.
+  bool wait_key_wait(int timeout_ms = 30000) {
+    bool ok = session_.wait_until([] { return exists(kRecords + "key-wait.txt"); }, timeout_ms);
+    std::remove((kRecords + "key-wait.txt").c_str());
+    return ok;
+  }
+  ~WineRun() { std::ofstream(dir_ + "quit.req") << ""; }
+
+  void send(const std::string& keys) { session_.send(keys); }
+  // A fresh reading of the console buffer.
+  Screen dump() {
+    std::remove((dir_ + "dump.txt").c_str());
+    std::ofstream(dir_ + "dump.req") << "";
+    if (!session_.wait_until([&] { return exists(dir_ + "dump.txt") && !exists(dir_ + "dump.req"); }, 10000))
+      return {};
+    return parse_dump(read_file_bytes(dir_ + "dump.txt"));
+  }
+  // Reads the buffer until cond holds on it; the last reading.
+  Screen wait_screen(const std::function<bool(const Screen&)>& cond, int timeout_ms = 15000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    Screen s = dump();
+    while (!cond(s) && std::chrono::steady_clock::now() < until) s = dump();
+    return s;
+  }
+  Screen wait_for_text(const std::string& utf8, int timeout_ms = 15000) {
+    return wait_screen([&](const Screen& s) { return s.shows(utf8); }, timeout_ms);
+  }
+  int wait_exit(int timeout_ms = 20000) { return session_.wait_exit(timeout_ms); }
+  PtySession& terminal() { return session_; }  // the outer terminal, as wine drew on it
+  std::string file(const char* name) { return trimmed(read_file_bytes(dir_ + name)); }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  static std::vector<std::string> start(const std::string& dir, const std::string& batch) {
+    std::filesystem::remove_all(kRecords);
+    std::filesystem::create_directories(kRecords);
+    std::ofstream(dir + "run.bat", std::ios::binary) << batch;
+    return {"/usr/bin/wine", "cmd", "/c", windows_path(dir + "run.bat")};
+  }
+  std::string dir_;
+  PtySession session_;
+};
+
+// A batch fixture that carries its menu, runs the launcher with its own path
+// (and state.txt when asked), notes the exit code and branches on it from
+// the highest code down, as a user's batch file does.
+std::string menu_batch(const std::string& dir, std::initializer_list<std::string_view> menu, bool state = false) {
+  std::string self = windows_path(dir + "run.bat");
+  std::string s = "@echo off\r\ncd /d " + windows_path(dir) + "\r\nstart /b " +
+                  windows_path(kBuild + "/tests/console_dump.exe") + "\r\n" +
+                  windows_path(kBuild + "/tests/karvel_e2e.exe") + " " + self + (state ? " state.txt" : "") + "\r\n";
+  for (int c : {255, 9, 7, 5, 3, 1}) s += "if errorlevel " + std::to_string(c) + " goto b" + std::to_string(c) + "\r\n";
+  s += "set code=%ERRORLEVEL%\r\n>branch.txt echo quit\r\ngoto end\r\n";
+  for (int c : {255, 9, 7, 5, 3, 1})
+    s += ":b" + std::to_string(c) + "\r\nset code=%ERRORLEVEL%\r\n>branch.txt echo item " + std::to_string(c) +
+         "\r\ngoto end\r\n";
+  s += ":end\r\n>code.txt echo %code%\r\n>quit.req echo.\r\nexit /b %code%\r\n";
+  s += crlf_lines({":KARVEL_INI"});
+  for (auto l : menu) s += sjis(l) + "\r\n";
+  return s + crlf_lines({":END_KARVEL_INI"});
+}
+
+const std::initializer_list<std::string_view> kMenu = {
+    "exitprompt=on", "{ 0}", "[&File]", "SUB=1", "[&Edit]", "ID=5", "ACCEL=F2", "[&Paste]", "ID=7", "ACCEL=55",
+    "[---]", "[E&xit]", "ID=9", "{ 1}", "[&Copy files]", "ID=3", "[&Big number]", "ID=300"};
+
+const std::string kDown = "\033[B", kEsc = "\033", kF2 = "\033OQ", kShiftF2 = "\033[1;2Q";
+
+}  // namespace
+
+TEST(KarvelUnderWine, TopMenuCellByCellFromTheConsoleBuffer) {
+  std::string dir = fresh_dir();
+  WineRun run(menu_batch(dir, kMenu), dir);
+  ASSERT_TRUE(run.wait_key_wait());
+  Screen s = run.dump();
+  EXPECT_EQ(s.row(1), "┌─────────┐");
+  EXPECT_EQ(s.row(2), "│ File  》│");
+  EXPECT_EQ(s.row(3), "│ Edit    │");
+  EXPECT_EQ(s.row(4), "│ Paste   │");
+  EXPECT_EQ(s.row(5), "├─────────┤");
+  EXPECT_EQ(s.row(6), "│ Exit    │");
+  EXPECT_EQ(s.row(7), "└─────────┘");
+  for (size_t col = 0; col < 10; ++col) EXPECT_EQ(s.attr(col, 2), 0x07u) << "column " << col;
+  EXPECT_EQ(s.text[2].find("》\xe2\x80\x8b"), s.text[2].find("》")) << "wine: a zero-width space in the trailing cell";
+
+  run.send(kDown);
+  s = run.wait_screen([](const Screen& x) { return x.attr(2, 2) == 0x70; });
+  for (size_t col = 2; col < 8; ++col) EXPECT_EQ(s.attr(col, 2), 0x70u) << "the bar, column " << col;
+  EXPECT_EQ(s.attr(1, 2), 0x07u) << "the border keeps its colours";
+  run.send("x");
+  EXPECT_EQ(run.wait_exit(), 9);
+  EXPECT_EQ(run.file("code.txt"), "9");
+  EXPECT_EQ(run.file("branch.txt"), "item 9");
+}
+
+TEST(KarvelUnderWine, ChoicesEndWithTheirExitCodesAndTheBatchBranches) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;  // sent one after another, each once the screen took the one before
+    int code;
+    const char* branch;
+  } cases[] = {
+      {"arrows and Enter", {kDown, kDown, "\r"}, 5, "item 5"},
+      {"a hotkey", {"p"}, 7, "item 7"},
+      {"F2 accelerator", {kF2}, 5, "item 5"},
+      {"Shift-F2 accelerator", {kShiftF2}, 7, "item 7"},
+      {"a submenu and its hotkey", {"f", "c"}, 3, "item 3"},
+      {"a number above 255: whole in cmd, its low byte outside", {"f", "b"}, 300, "item 255"},
+      {"Escape and yes at the exit prompt", {kEsc, "y"}, 0, "quit"},
+      {"Escape and no at the exit prompt, then Exit", {kEsc, "n", "x"}, 9, "item 9"},
+  };
+  for (const auto& c : cases) {
+    std::string dir = fresh_dir(std::to_string(&c - cases) + "/");
+    WineRun run(menu_batch(dir, kMenu), dir);
+    ASSERT_TRUE(run.wait_key_wait()) << c.what;
+    int downs = 0;
+    for (const auto& k : c.keys) {
+      run.send(k);
+      if (&k == &c.keys.back()) break;
+      // Each key is seen on the screen before the next is sent.
+      std::string awaited = k == kEsc ? "Yes/No" : k == "f" ? "Copy files" : "";
+      if (!awaited.empty()) {
+        ASSERT_TRUE(run.wait_for_text(awaited).shows(awaited)) << c.what;
+      } else if (k == "n") {
+        ASSERT_FALSE(run.wait_screen([](const Screen& s) { return !s.shows("Yes/No"); }).shows("Yes/No")) << c.what;
+      } else if (k == kDown) {
+        size_t bar_row = 2 + static_cast<size_t>(++downs - 1);  // the bar on the item it moved to
+        ASSERT_EQ(run.wait_screen([&](const Screen& s) { return s.attr(2, bar_row) == 0x70; }).attr(2, bar_row),
+                  0x70u)
+            << c.what;
+      }
+    }
+    EXPECT_EQ(run.wait_exit(), c.code & 0xff) << c.what;
+    EXPECT_EQ(run.file("code.txt"), std::to_string(c.code)) << c.what;
+    EXPECT_EQ(run.file("branch.txt"), c.branch) << c.what;
+  }
+}
+
+TEST(KarvelUnderWine, TheWallpaperCommandRunsThroughTheCommandInterpreter) {
+  std::string dir = fresh_dir();
+  std::ofstream(dir + "wall.txt", std::ios::binary) << "WALLPAPER FROM A COMMAND\r\n";
+  WineRun run(menu_batch(dir, {"locate=4,5", "wallpaper=type wall.txt & echo %OS%", "{ 0}", "[E&xit]", "ID=9"}),
+              dir);
+  ASSERT_TRUE(run.wait_key_wait());
+  Screen s = run.dump();
+  EXPECT_TRUE(s.shows("WALLPAPER FROM A COMMAND"));
+  EXPECT_TRUE(s.shows("Windows_NT")) << "cmd /c took the whole line";
+  EXPECT_TRUE(s.shows("│ Exit  │")) << "the menu over it";
+  run.send("x");
+  EXPECT_EQ(run.wait_exit(), 9);
+}
+
+// wine sends light grey as the terminal's default colours, which resets the
+// background too: after the bright bar, the rest of its row must still show
+// the blue background on the outer terminal.
+TEST(KarvelUnderWine, GreyOnColourKeepsItsBackgroundOnTheOuterTerminal) {
+  std::string dir = fresh_dir();
+  WineRun run(menu_batch(dir, {"attr_normal=17", "attr_cursor=1f", "{ 0}", "[&Edit]", "ID=5", "[E&xit]", "ID=9"}),
+              dir);
+  ASSERT_TRUE(run.wait_key_wait());
+  run.send(kDown);
+  ASSERT_EQ(run.wait_screen([](const Screen& x) { return x.attr(2, 2) == 0x1f; }).attr(2, 2), 0x1fu);
+  run.send(kDown);  // the bar leaves Edit, which goes back to grey on blue
+  Screen s = run.wait_screen([](const Screen& x) { return x.attr(2, 3) == 0x1f; });
+  EXPECT_EQ(s.attr(2, 2), 0x17u) << "the console holds the attributes as given";
+  PtySession& t = run.terminal();
+  ASSERT_TRUE(t.wait_until([&] { return t.fg(2, 3) == 15; }));
+  for (int col = 0; col < 10; ++col) EXPECT_EQ(t.bg(col, 2), 4) << "column " << col;
+  run.send("x");
+  EXPECT_EQ(run.wait_exit(), 9);
+}
+
+// Started without cmd: wine raises the terminal's Ctrl-C as a console event
+// for every process of the console, and cmd would end the batch on it.
+TEST(KarvelUnderWine, CtrlCIsAKeyAndEndsTheRunWithZero) {
+  std::string dir = fresh_dir();
+  std::ofstream(dir + "menu.bat", std::ios::binary)
+      << crlf_lines({":KARVEL_INI", "{ 0}", "[&Edit]", "ID=5", "[E&xit]", "ID=9", ":END_KARVEL_INI"});
+  std::filesystem::remove_all(kRecords);
+  std::filesystem::create_directories(kRecords);
+  PtySession s({"/usr/bin/wine", windows_path(kBuild + "/tests/karvel_e2e.exe"), windows_path(dir + "menu.bat")});
+  ASSERT_TRUE(s.wait_until([] { return exists(kRecords + "key-wait.txt"); }, 15000));
+  s.send("\003");
+  EXPECT_EQ(s.wait_exit(15000), 0);
+}
+
+TEST(KarvelUnderWine, TheStateFileIsWrittenBackByteForByte) {
+  std::string dir = fresh_dir();
+  std::ofstream(dir + "state.txt", std::ios::binary) << "ID=3\nSTARTTIME=10:00\nID=3\nSTARTTIME=11:30\nchange\n";
+  WineRun run(menu_batch(dir, kMenu, true), dir);
+  ASSERT_TRUE(run.wait_key_wait());
+  run.send("x");
+  EXPECT_EQ(run.wait_exit(), 9);
+  EXPECT_EQ(read_file_bytes(dir + "state.txt"), "ID=3\nSTARTTIME=11:30\n");
+  int others = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    others += e.path().filename().string().rfind(".state.txt", 0) == 0;
+  EXPECT_EQ(others, 0) << "no temporary file left beside it";
+}
+
+TEST(KarvelUnderWine, AStartTimeComesAndTheWakeTimerIsArmed) {
+  std::string dir = fresh_dir();
+  WineRun run(menu_batch(dir, {"{ 0}", "[&Mail]", "ID=7", "AFTER=1", "[E&xit]", "ID=9"}), dir);
+  ASSERT_TRUE(run.wait_key_wait());
+  std::string armed = trimmed(read_file_bytes(kRecords + "wake-timer.txt"));
+  EXPECT_TRUE(std::regex_match(armed, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:00)"))) << armed;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char next[8];
+  std::tm in_a_minute = local;
+  in_a_minute.tm_min += 1;
+  std::mktime(&in_a_minute);
+  std::strftime(next, sizeof next, "%H:%M", &in_a_minute);
+  EXPECT_NE(armed.find(next), std::string::npos) << "the next minute, " << next;
+  EXPECT_EQ(run.wait_exit(70000), 7);
+  EXPECT_EQ(run.file("branch.txt"), "item 7");
+}
+
+TEST(KarvelUnderWine, TheDemoBatchFile) {
+  std::string dir = fresh_dir();
+  std::filesystem::copy_file(kSource + "/examples/karvel-state.txt", dir + "state.txt");
+  // The demo as it ships, with the helper started in its console first.
+  std::string batch = "@echo off\r\nset KARVEL=" + windows_path(kBuild + "/tests/karvel_e2e.exe") +
+                      "\r\nset STATE=" + windows_path(dir + "state.txt") + "\r\ncd /d " + windows_path(dir) +
+                      "\r\nstart /b " + windows_path(kBuild + "/tests/console_dump.exe") + "\r\ncall " +
+                      windows_path(kSource + "/examples/karvel-demo.bat") + "\r\nset code=%ERRORLEVEL%\r\n" +
+                      ">quit.req echo.\r\nexit /b %code%\r\n";
+  WineRun run(batch, dir);
+  ASSERT_TRUE(run.wait_key_wait());
+  EXPECT_TRUE(run.dump().shows("Mail digest"));
+  run.send("\033OQ");  // F2: the mail digest
+  Screen s = run.wait_for_text("back to the menu");
+  // wine's console has code page 437: the digest's Japanese text is
+  // converted for it, where it has no form but '?'.
+  EXPECT_TRUE(s.shows("Re: photos from the trip --from Hanako Yamada")) << "the digest, then the batch waits";
+  run.send("\r");
+  ASSERT_TRUE(run.wait_key_wait()) << "back in the menu";
+  run.send("q");
+  EXPECT_EQ(run.wait_exit(), 0);
+}
+
+namespace {
+
+std::pair<int, std::string> run_piped(const std::string& command) {
+  std::string out = temp_dir() + "out.txt";
+  FILE* p = popen((command + " > '" + out + "' 2>/dev/null < /dev/null; echo $?").c_str(), "r");
+  char buf[16] = {};
+  if (!fgets(buf, sizeof buf, p)) buf[0] = 0;
+  pclose(p);
+  return {std::atoi(buf), read_file_bytes(out)};
+}
+
+}  // namespace
+
+TEST(TobrinUnderWine, ADirectoryArgumentEndingInEitherSeparator) {
+  std::string dir = fresh_dir("logs/");
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char name[16];
+  std::strftime(name, sizeof name, "#%m%d.log", &local);
+  std::filesystem::copy_file(kSource + "/examples/capture.log", dir + name);
+  for (const std::string& arg : {windows_path(dir), windows_path(dir).substr(0, windows_path(dir).size() - 1) + "/"}) {
+    auto [code, out] = run_piped("/usr/bin/wine '" + windows_path(kBuild + "/tobrin.exe") + "' '" + arg + "'");
+    EXPECT_EQ(code, 1) << arg;
+    // After its header line with the time of the run, the digest as it ships,
+    // with the line ends of a Windows text stream.
+    std::string digest = read_file_bytes(kSource + "/examples/capture.digest");
+    digest = std::regex_replace(digest.substr(digest.find('\n') + 1), std::regex("\n"), "\r\n");
+    ASSERT_NE(out.find("\r\n"), std::string::npos) << arg;
+    EXPECT_EQ(out.substr(out.find("\r\n") + 2), digest) << arg << "\n" << utf8(out);
+    EXPECT_NE(out.find(sjis("メールが来ています")), std::string::npos) << arg;
+  }
+}
