@@ -11,31 +11,13 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/cp932_unicode.h"
+
 namespace {
 
 long long now_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::string utf8_of(uint32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    s.push_back(static_cast<char>(0xc0 | cp >> 6));
-    s.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
-  } else if (cp < 0x10000) {
-    s.push_back(static_cast<char>(0xe0 | cp >> 12));
-    s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3f)));
-    s.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
-  } else {
-    s.push_back(static_cast<char>(0xf0 | cp >> 18));
-    s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3f)));
-    s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3f)));
-    s.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
-  }
-  return s;
 }
 
 }  // namespace
@@ -143,7 +125,8 @@ std::string PtySession::row_text(int row) {
     VTermScreenCell cell;
     vterm_screen_get_cell(screen_, VTermPos{row, c}, &cell);
     if (cell.chars[0] == 0xffffffff) continue;  // right half of a wide glyph
-    s += cell.chars[0] ? utf8_of(cell.chars[0]) : " ";
+    if (cell.chars[0]) platform::append_utf8(cell.chars[0], s);
+    else s += " ";
     if (cell.width == 2) ++c;
   }
   while (!s.empty() && s.back() == ' ') s.pop_back();
