@@ -392,7 +392,9 @@ TEST(TerminalManners, EveryWayOutTurnsEveryModeOff) {
     ASSERT_TRUE(s.wait_until([&] { return exists(dir + "after"); })) << c.what;
     EXPECT_EQ(read_text(dir + "code"), c.code) << c.what;
     EXPECT_EQ(read_text(dir + "after"), read_text(dir + "before")) << c.what;
-    EXPECT_EQ(modes_left_changed(s.output()), "") << c.what;
+    // The shell may finish before the last bytes are read from the terminal.
+    EXPECT_TRUE(s.wait_until([&] { return modes_left_changed(s.output()).empty(); }))
+        << c.what << ": " << modes_left_changed(s.output());
   }
 }
 
