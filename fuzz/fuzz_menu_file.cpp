@@ -8,10 +8,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "launcher/core/file_lines.h"
 #include "launcher/core/menu_file.h"
 #include "launcher/timers/override_store.h"
 #include "launcher/timers/write_back.h"
 #include "platform/memory_platform.h"
+#include "platform/text_reader.h"
 #include "tests/store_walk_oracle.h"
 
 namespace {
@@ -30,6 +32,31 @@ void write_file(const std::string& path, const uint8_t* data, size_t size) {
   std::fclose(f);
 }
 
+// The menu reader's lines, read in small chunks so that lines straddle
+// them, are the lines the text reader gives whole, and it knows which hold
+// bytes above ASCII.
+void compare_lines(const std::string& path) {
+  std::FILE* a = std::fopen(path.c_str(), "rb");
+  std::FILE* b = std::fopen(path.c_str(), "rb");
+  if (a && b) {
+    karvel::FileLines lines(a, 7);
+    platform::TextReader reader(b, platform::TextReader::kSmallChunk);
+    std::string_view line;
+    std::string raw;
+    for (;;) {
+      const bool got = lines.next(line), want = reader.next_whole_line(raw);
+      if (got != want) std::abort();
+      if (!got) break;
+      const std::string_view text = platform::TextLine{raw}.text();
+      bool ascii = true;
+      for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+      if (line != text || lines.ascii() != ascii) std::abort();
+    }
+  }
+  if (a) std::fclose(a);
+  if (b) std::fclose(b);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -39,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (split < size && data[split] != 0xff) ++split;
   write_file(menu, data, split);
   write_file(state, data + (split < size ? split + 1 : size), split < size ? size - split - 1 : 0);
+
+  compare_lines(menu);
+  compare_lines(state);
 
   platform::MemoryPlatform p;
   p.clock.hour = data && size ? data[0] % 24 : 0;

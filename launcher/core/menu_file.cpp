@@ -7,13 +7,13 @@
 #include "launcher/state/formatted_input.h"
 #include "launcher/state/id_slots.h"
 #include "launcher/state/key_compare.h"
+#include "launcher/core/file_lines.h"
 #include "launcher/core/settings.h"
 #include "launcher/state/texts.h"
 #include "launcher/state/utf8_input.h"
 #include "launcher/screen/sjis.h"
 #include "launcher/timers/item_keys.h"
 #include "platform/text_encoding.h"
-#include "platform/text_reader.h"
 
 namespace karvel {
 
@@ -28,7 +28,8 @@ struct Reading {
   int selected_item = -1;   // mode 1: the item chosen by the last "ID=" line
 };
 
-std::string_view strip_leading_blanks(std::string_view line) {
+inline std::string_view strip_leading_blanks(std::string_view line) {
+  if (line.empty() || (line[0] != ' ' && line[0] != '\t')) return line;  // nearly every line
   size_t i = 0;
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
   return line.substr(i);
@@ -111,28 +112,19 @@ int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id
   const bool same = own.data() == line.data();
   line = strip_leading_blanks(line);
   own = same ? line : strip_leading_blanks(own);
-  // A store that cannot grow is no error: the line still goes on below.
-  if (parse_setting_line(k, line, own, 1) == kSettingTaken) return kReadOk;
+  // Every other line of a state file is "ID=", and no setting begins so:
+  // it is tested first.
   if (begins_any_case(line, "ID=")) {
     int16_t n;
     if (!scan_decimal(line.substr(3), n)) return kIdWithoutNumber;
     r.selected_item = first_item_with_id(first_with_id, n);
-  } else if (r.selected_item >= 0) {
-    parse_item_key(k, r.selected_item, line, own, 1);
+    return kReadOk;
   }
+  // Nor does any setting begin as an item key does.
+  if (parse_item_key(k, r.selected_item, line, own, 1)) return kReadOk;
+  // A store that cannot grow is no error: the reading goes on.
+  parse_setting_line(k, line, own, 1);
   return kReadOk;
-}
-
-bool is_ascii(std::string_view text) {
-  size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    if (word & 0x8080808080808080u) return false;
-  }
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  return true;
 }
 
 // Hands the lines of a file to a parser in file order, each with its
@@ -146,10 +138,11 @@ class LineFeed {
   explicit LineFeed(Parse parse) : parse_(parse) {}
   // The file began with a byte order mark: UTF-8, known at once.
   void byte_order_mark() { utf8_ = true; }
-  // kReadOk, or the parser's error (the reading ends there).
-  int16_t take(std::string_view line) {
+  // kReadOk, or the parser's error (the reading ends there). ascii: the
+  // line holds no other byte.
+  int16_t take(std::string_view line, bool ascii) {
     if (utf8_) return parse_converted(line);
-    if (held_.empty() && is_ascii(line)) return parse_(line, line);
+    if (held_.empty() && ascii) return parse_(line, line);
     evidence_.add(line);
     held_.append(line).push_back('\n');
     return kReadOk;
@@ -186,11 +179,10 @@ int16_t read_definition(Launcher& k, std::FILE* file) {
   LineFeed feed([&](std::string_view line, std::string_view own) {
     return menu_section_line(k, r, strip_leading_blanks(line), strip_leading_blanks(own));
   });
-  platform::TextReader reader(file, platform::TextReader::kSmallChunk);
-  std::string raw;
+  FileLines lines(file);
+  std::string_view line;
   bool first = true, in_section = false;
-  while (reader.next_whole_line(raw)) {
-    std::string_view line = platform::TextLine{raw}.text();
+  while (lines.next(line)) {
     if (first && strip_byte_order_mark(line)) feed.byte_order_mark();
     first = false;
     // The markers are compared before blanks are removed, so they must stand
@@ -200,7 +192,7 @@ int16_t read_definition(Launcher& k, std::FILE* file) {
       continue;
     }
     if (same_any_case(line, ":END_KARVEL_INI")) return feed.finish();
-    if (int16_t step = feed.take(line); step != kReadOk) return step;
+    if (int16_t step = feed.take(line, lines.ascii()); step != kReadOk) return step;
   }
   int16_t step = feed.finish();
   return step != kReadOk ? step : kNoEndMarker;
@@ -233,17 +225,16 @@ int16_t read_state(Launcher& k, std::FILE* file) {
   LineFeed feed([&](std::string_view line, std::string_view own) {
     return state_file_line(k, r, first_with_id, line, own);
   });
-  platform::TextReader reader(file, platform::TextReader::kSmallChunk);
-  std::string raw;
+  FileLines lines(file);
+  std::string_view line;
   bool first = true;
-  while (reader.next_whole_line(raw)) {
-    std::string_view line = platform::TextLine{raw}.text();
+  while (lines.next(line)) {
     if (first && strip_byte_order_mark(line)) {
       feed.byte_order_mark();
       k.store.byte_order_mark = kByteOrderMark;
     }
     first = false;
-    if (int16_t step = feed.take(line); step != kReadOk) return step;
+    if (int16_t step = feed.take(line, lines.ascii()); step != kReadOk) return step;
   }
   return feed.finish();
 }
@@ -251,14 +242,19 @@ int16_t read_state(Launcher& k, std::FILE* file) {
 }  // namespace
 
 void parse_item_caption(std::string_view line, MenuItem& item) {
-  std::string caption(line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string_view());
-  size_t amp = caption.find('&');
-  if (amp != std::string::npos) {
-    char h = amp + 1 < caption.size() ? caption[amp + 1] : 0;
+  const std::string_view text = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string_view();
+  // Built in the item's own string: one allocation for each item at most.
+  std::string& caption = item.caption;
+  size_t amp = text.find('&');
+  if (amp == std::string_view::npos) {
+    caption.assign(text);
+  } else {
+    char h = amp + 1 < text.size() ? text[amp + 1] : 0;
     item.hotkey = static_cast<uint8_t>(ascii_upper(h));
-    caption.erase(amp, 1);
+    caption.reserve(text.size() - 1);
+    caption.assign(text.substr(0, amp)).append(text.substr(amp + 1));
   }
-  item.caption = std::string(sjis_cut(caption, kMaxCaption));
+  caption.resize(sjis_cut(caption, kMaxCaption).size());
 }
 
 int16_t read_menu_file(Launcher& k, const std::string& path, int mode) {

@@ -94,9 +94,26 @@ int find_key(std::string_view line) {
   for (unsigned keys = kKeysByFirstByte[static_cast<unsigned char>(line[0])]; keys; keys &= keys - 1) {
     const int i = __builtin_ctz(keys);
     const SettingKey& key = kKeys[i];
+    // The "=" in its place rules out nearly every other key at one byte.
+    if (line.size() < key.key.size() || line[key.key.size() - 1] != '=') continue;
     if (key.any_case ? begins_any_case(line, key.key) : begins_exact(line, key.key)) return i;
   }
   return -1;
+}
+
+// Whether a setting, a keyword or a menu header may begin the line: most
+// lines of a state file are ruled out by their first byte alone.
+bool can_begin_setting(std::string_view line) {
+  static constexpr auto kFirstBytes = [] {
+    std::array<bool, 256> first{};
+    for (const SettingKey& key : kKeys) {
+      first[static_cast<unsigned char>(key.key[0])] = true;
+      if (key.any_case) first[static_cast<unsigned char>(key.key[0] - 32)] = true;
+    }
+    for (char c : {'t', 'T', 'c', 'C', '{'}) first[static_cast<unsigned char>(c)] = true;  // timeroff, change
+    return first;
+  }();
+  return !line.empty() && kFirstBytes[static_cast<unsigned char>(line[0])];
 }
 
 // Numbers of the two keywords, after the keys of the table.
@@ -118,6 +135,7 @@ int16_t parse_on_off(std::string_view line) {
 }
 
 int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view own, int store_flag) {
+  if (!can_begin_setting(line)) return kNotASetting;
   int key = find_key(line);
   if (key >= 0) {
     apply(k, kKeys[key], line, own);

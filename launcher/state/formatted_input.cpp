@@ -52,7 +52,9 @@ int scan_fields(std::string_view text, std::string_view format, int16_t* numbers
       ++pos;
     } else {
       int16_t v;
-      if (!(f == 'x' ? read_number<16>(text, pos, v) : read_number<10>(text, pos, v))) break;
+      const bool read = (f == 'd' && read_digits(text, pos, v)) ||
+                        (f == 'x' ? read_number<16>(text, pos, v) : read_number<10>(text, pos, v));
+      if (!read) break;
       *numbers++ = v;
     }
     ++fields;
@@ -60,7 +62,7 @@ int scan_fields(std::string_view text, std::string_view format, int16_t* numbers
   return fields;
 }
 
-bool scan_decimal(std::string_view text, int16_t& value) {
+bool scan_decimal_in_full(std::string_view text, int16_t& value) {
   size_t pos = 0;
   return read_number<10>(text, pos, value);
 }

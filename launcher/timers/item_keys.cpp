@@ -53,29 +53,33 @@ constexpr std::string_view kItemKeys[] = {"ACCEL=", "CHECK=", "STARTTIME=", "STA
 int find_item_key(std::string_view line) {
   if (line.empty()) return -1;
   const char first = ascii_upper(line[0]);
-  for (int i = 0; i < static_cast<int>(std::size(kItemKeys)); ++i)
-    if (kItemKeys[i][0] == first && begins_any_case(line, kItemKeys[i])) return i;
+  for (int i = 0; i < static_cast<int>(std::size(kItemKeys)); ++i) {
+    const std::string_view key = kItemKeys[i];
+    if (key[0] != first || line.size() < key.size() || line[key.size() - 1] != '=') continue;
+    if (begins_any_case(line, key)) return i;
+  }
   return -1;
 }
 
 }  // namespace
 
 int16_t parse_check_value(std::string_view line) {
-  size_t eq = line.find('=');
-  if (eq == std::string_view::npos) return 0;
+  size_t eq = 0;  // a loop, not find: the "=" is a few bytes in
+  while (eq < line.size() && line[eq] != '=') ++eq;
+  if (eq == line.size()) return 0;
   std::string_view value = line.substr(eq + 1);
   if (same_any_case(value, "on+1")) return 2;
   return same_any_case(value, "on") ? 1 : 0;
 }
 
-void parse_item_key(Launcher& k, int index, std::string_view line, std::string_view own, int store_flag) {
-  if (index < 0) return;
+bool parse_item_key(Launcher& k, int index, std::string_view line, std::string_view own, int store_flag) {
   const int key = find_item_key(line);
-  if (key < 0) return;
+  if (key < 0) return false;
+  if (index < 0) return true;
   MenuItem& item = k.table.items[static_cast<size_t>(index)];
   switch (key) {
     case kAccel:
-      if (!parse_accel(item, line)) return;
+      if (!parse_accel(item, line)) return true;
       break;
     case kCheck: item.check_mode = parse_check_value(line); break;
     case kStartTime: parse_start_time(k, item.id, line.substr(10)); break;
@@ -83,6 +87,7 @@ void parse_item_key(Launcher& k, int index, std::string_view line, std::string_v
     case kAfter: parse_start_after(k, item.id, line.substr(6)); break;
   }
   if (store_flag == 1) store_item_line(k.store, item.id, own, key);
+  return true;
 }
 
 }  // namespace karvel

@@ -9,10 +9,11 @@ namespace karvel {
 
 // Applies an item-key line to item index (-1: no item, the line changes
 // nothing); with store_flag 1 keeps it in the override store.
-// own: the line as its file holds it, which the store keeps.
-void parse_item_key(Launcher& k, int index, std::string_view line, std::string_view own, int store_flag);
-inline void parse_item_key(Launcher& k, int index, std::string_view line, int store_flag) {
-  parse_item_key(k, index, line, line, store_flag);
+// own: the line as its file holds it, which the store keeps. True when the
+// line begins with an item key (no setting begins so).
+bool parse_item_key(Launcher& k, int index, std::string_view line, std::string_view own, int store_flag);
+inline bool parse_item_key(Launcher& k, int index, std::string_view line, int store_flag) {
+  return parse_item_key(k, index, line, line, store_flag);
 }
 // 2 for "on+1", 1 for "on", 0 otherwise (the text after the first "=").
 int16_t parse_check_value(std::string_view line);

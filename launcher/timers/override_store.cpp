@@ -70,6 +70,17 @@ void append_entry(OverrideStore& store, std::string_view line) {
   store.store_text[store.store_used] = 0;
 }
 
+// "ID=%d" written in place, without the cost of a formatted print per line;
+// the room for it is in the reserve.
+void append_group_line(OverrideStore& store, int16_t id) {
+  char* group = store.store_text + store.store_used;
+  std::memcpy(group, "ID=", 3);
+  char* end = std::to_chars(group + 3, group + 16, id).ptr;
+  *end = 0;
+  store.store_used += static_cast<size_t>(end - group) + 1;
+  store.store_text[store.store_used] = 0;
+}
+
 }  // namespace
 
 int16_t store_setting_line(OverrideStore& store, std::string_view line, int key) {
@@ -85,15 +96,9 @@ int16_t store_setting_line(OverrideStore& store, std::string_view line, int key)
 
 void store_item_line(OverrideStore& store, int16_t id, std::string_view line, int key) {
   if (line.empty() || !make_room(store, line.size())) return;
-  // "ID=%d", without the cost of a formatted print per line.
-  char group_line[16] = "ID=";
-  char* end = std::to_chars(group_line + 3, group_line + sizeof group_line, id).ptr;
-  const std::string_view group(group_line, static_cast<size_t>(end - group_line));
-  if (store.walk)
-    store.walk(store, true, id, line);
-  else
-    supersede_item(store, id, key, store.store_used + group.size() + 1);
-  append_entry(store, group);
+  if (store.walk) store.walk(store, true, id, line);
+  append_group_line(store, id);
+  if (!store.walk) supersede_item(store, id, key, store.store_used);
   append_entry(store, line);
 }
 
