@@ -103,6 +103,11 @@ long long now_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+long long now_us() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 int from_bcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0f); }
 
 }  // namespace
@@ -203,14 +208,16 @@ void PosixPlatform::enter_modes() {
     ::tcsetattr(tty_, TCSAFLUSH, &raw);
     undo_modes_ = [this, saved] { ::tcsetattr(tty_, TCSANOW, &saved); };
   }
-  write_tty("\033[?7l");  // no automatic wrap: a write at the edge must not scroll
+  // The modes go out in one write: each write wakes the terminal once more.
+  std::string modes = "\033[?7l";  // no automatic wrap: a write at the edge must not scroll
   undo_.push_back([this] { write_tty("\033[0m\033[?7h\033[?25h"); });
   if (mouse_) {
-    write_tty("\033[?1000h\033[?1006h");  // button presses, reported in the SGR form
+    modes += "\033[?1000h\033[?1006h";  // button presses, reported in the SGR form
     undo_.push_back([this] { write_tty("\033[?1006l\033[?1000l"); });
   }
-  write_tty("\033[?2004h");  // pasted text comes bracketed, to be dropped
+  modes += "\033[?2004h";  // pasted text comes bracketed, to be dropped
   undo_.push_back([this] { write_tty("\033[?2004l"); });
+  write_tty(modes);
 }
 
 // The terminal's modes first, by an ioctl that never waits for output to
@@ -416,11 +423,14 @@ uint8_t PosixPlatform::read_key_byte() {
 bool PosixPlatform::wait_for_key(int timeout_ms) {
   start_screen();
   flush_screen();
-  long long deadline = now_ms() + timeout_ms;
+  // In microseconds, the wait rounded up: a deadline kept in whole
+  // milliseconds can end the wait up to one early, just before the clock's
+  // second changes, and the clock then wakes a second time for it.
+  long long deadline = now_us() + timeout_ms * 1000LL;
   while (keys_.empty() && events_.empty() && !screen_changed_) {
-    long long left = deadline - now_ms();
+    long long left = deadline - now_us();
     if (left <= 0) break;
-    pump(static_cast<int>(left));
+    pump(static_cast<int>((left + 999) / 1000));
   }
   return !keys_.empty() || !events_.empty() || screen_changed_;
 }

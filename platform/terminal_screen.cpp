@@ -1,10 +1,11 @@
 #include "platform/terminal_screen.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <iconv.h>
 
 #include "platform/cp932_unicode.h"
+#include "platform/terminal_codes.h"
 #include "platform/write_position.h"
 
 namespace platform {
@@ -59,15 +60,19 @@ std::string convert_utf8(const char* utf8, const char* charset) {
   return out;
 }
 
+// As the PC shows the attribute; a colour from bit 3 is one of the bright
+// eight (90-97), never bold, which terminals draw in a heavier face.
+Pen pen_for(uint8_t attr) {
+  Pen p;
+  p.fg = ((attr & 0x08) ? 90 : 30) + kPcToAnsi[attr & 7];
+  p.bg = 40 + kPcToAnsi[(attr >> 4) & 7];
+  p.blink = (attr & 0x80) != 0;
+  return p;
+}
+
 }  // namespace
 
-std::string sgr_for(uint8_t attr) {
-  char b[32];
-  int fg = ((attr & 0x08) ? 90 : 30) + kPcToAnsi[attr & 7];
-  int bg = 40 + kPcToAnsi[(attr >> 4) & 7];
-  std::snprintf(b, sizeof b, "\033[0;%d;%d%sm", fg, bg, (attr & 0x80) ? ";5" : "");
-  return b;
-}
+std::string sgr_for(uint8_t attr) { return sgr_change(nullptr, pen_for(attr)); }
 
 TerminalScreen::TerminalScreen(int cols, int rows, const char* charset)
     : cols_(cols),
@@ -126,9 +131,9 @@ const Glyph& TerminalScreen::glyph_of(uint16_t code) {
 
 void TerminalScreen::move_to(int col, int row) {
   if (col == cur_col_ && row == cur_row_) return;
-  char b[32];
-  std::snprintf(b, sizeof b, "\033[%d;%dH", row + 1, col + 1);
-  out_ += b;
+  // A move over unchanged cells, never the cells again: what the terminal
+  // shows there is left alone even where resending it would be shorter.
+  out_ += cursor_move(cur_col_, cur_row_, col, row);
   cur_col_ = col;
   cur_row_ = row;
 }
@@ -139,11 +144,34 @@ int16_t TerminalScreen::look_of(uint8_t attr) const {
   return attr == choice_attr_ ? 0x100 : 0x101;
 }
 
+// The shortest change of rendition that shows attr. Colours that are not
+// bright can also be shown as their swap in reverse video, which looks the
+// same: a selection bar in the swapped colours of its window then costs one
+// parameter, not a foreground and a background.
 void TerminalScreen::use_attr(uint8_t attr) {
   int16_t look = look_of(attr);
   if (look == attr_) return;
-  if (!no_color_) out_ += sgr_for(attr);
-  else out_ += look == 0x100 ? "\033[0;7m" : "\033[0m";
+  Pen want[2];
+  int choices = 1;
+  if (no_color_) {
+    want[0].reverse = look == 0x100;
+  } else {
+    want[0] = pen_for(attr);
+    if (!(attr & 0x08)) {
+      want[1] = {want[0].bg - 10, want[0].fg + 10, want[0].blink, true};
+      choices = 2;
+    }
+  }
+  const Pen* from = pen_known_ ? &pen_ : nullptr;
+  std::string best = sgr_change(from, want[0]);
+  int chosen = 0;
+  for (int i = 1; i < choices; ++i) {
+    std::string code = sgr_change(from, want[i]);
+    if (code.size() < best.size()) best = code, chosen = i;
+  }
+  out_ += best;
+  pen_ = want[chosen];
+  pen_known_ = true;
   attr_ = look;
 }
 
@@ -250,15 +278,62 @@ void TerminalScreen::set_cursor(int col, int row) {
   want_row_ = row;
 }
 
-std::string TerminalScreen::take_output(int* probe_col) {
+bool TerminalScreen::cursor_wanted() const {
+  return want_col_ >= 0 && want_row_ >= 0 && want_col_ < cols_ && want_row_ < rows_;
+}
+
+TerminalScreen::ComposeState TerminalScreen::compose_state(const std::vector<int>& rows) const {
+  ComposeState s{cur_col_, cur_row_, attr_, pen_, pen_known_, {}, out_};
+  for (int row : rows) s.shown.insert(s.shown.end(), &shown_[static_cast<size_t>(row * cols_)],
+                                      &shown_[static_cast<size_t>(row * cols_)] + cols_);
+  return s;
+}
+
+void TerminalScreen::set_compose_state(const std::vector<int>& rows, ComposeState&& s) {
+  cur_col_ = s.cur_col;
+  cur_row_ = s.cur_row;
+  attr_ = s.attr;
+  pen_ = s.pen;
+  pen_known_ = s.pen_known;
+  for (size_t i = 0; i < rows.size(); ++i)
+    std::copy_n(&s.shown[i * static_cast<size_t>(cols_)], cols_, &shown_[static_cast<size_t>(rows[i] * cols_)]);
+  out_ = std::move(s.out);
+}
+
+// The rows in the order that sends fewer bytes, cursor back in place
+// included: top down, or bottom up. A bar moved down one line costs one
+// change of rendition instead of two when the row that already has the
+// terminal's rendition goes first. Only a key's few changed rows are tried
+// both ways: a whole window or screen gains next to nothing by it, and
+// would cost copies of all its rows.
+void TerminalScreen::compose_changed_rows() {
+  constexpr size_t kRowsTriedBothWays = 4;
+  std::vector<int> rows;
   for (int row = 0; row < rows_; ++row) {
     if (!dirty_[static_cast<size_t>(row)]) continue;
     dirty_[static_cast<size_t>(row)] = 0;
-    compose_row(row);
+    rows.push_back(row);
   }
+  auto compose = [&](bool up) {
+    for (size_t i = 0; i < rows.size(); ++i) compose_row(rows[up ? rows.size() - 1 - i : i]);
+    return out_.size() + (cursor_wanted() ? cursor_move(cur_col_, cur_row_, want_col_, want_row_).size() : 0);
+  };
+  if (rows.size() < 2 || rows.size() > kRowsTriedBothWays) {
+    compose(false);
+    return;
+  }
+  ComposeState start = compose_state(rows);
+  size_t down = compose(false);
+  ComposeState top_down = compose_state(rows);
+  set_compose_state(rows, std::move(start));
+  if (compose(true) >= down) set_compose_state(rows, std::move(top_down));
+}
+
+std::string TerminalScreen::take_output(int* probe_col) {
+  compose_changed_rows();
   int probe_row = 0;
   if (probe_col && !append_width_probe(*probe_col, probe_row)) *probe_col = -1;
-  if (want_col_ >= 0 && want_row_ >= 0 && want_col_ < cols_ && want_row_ < rows_) move_to(want_col_, want_row_);
+  if (cursor_wanted()) move_to(want_col_, want_row_);
   std::string out;
   out.swap(out_);
   return out;
@@ -267,6 +342,7 @@ std::string TerminalScreen::take_output(int* probe_col) {
 void TerminalScreen::forget() {
   cur_col_ = cur_row_ = -1;
   attr_ = -1;
+  pen_known_ = false;
   for (auto& c : cells_) c = Cell{};
   for (auto& s : shown_) s = Shown{};
   for (auto& d : dirty_) d = 0;
@@ -285,6 +361,7 @@ void TerminalScreen::set_choice_attr(uint8_t attr) {
 void TerminalScreen::resend() {
   cur_col_ = cur_row_ = -1;
   attr_ = -1;
+  pen_known_ = false;
   for (auto& s : shown_) s = Shown{};
   for (auto& d : dirty_) d = 1;
 }
@@ -297,6 +374,7 @@ void TerminalScreen::resize(int cols, int rows) {
   dirty_.assign(static_cast<size_t>(rows), 0);
   cur_col_ = cur_row_ = -1;
   attr_ = -1;
+  pen_known_ = false;
 }
 
 }  // namespace platform

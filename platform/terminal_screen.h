@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cell_width.h"
+#include "platform/terminal_codes.h"
 
 namespace platform {
 
@@ -21,7 +22,8 @@ struct Glyph {
 };
 
 // The PC attribute as SGR: foreground bits 0-2 in PC order to 30-37, bit 3
-// to 90-97, background bits 4-6 to 40-47, bit 7 to blink.
+// to 90-97, background bits 4-6 to 40-47, bit 7 to blink; after a reset,
+// as it goes to a terminal whose rendition is not known.
 std::string sgr_for(uint8_t attr);
 
 class TerminalScreen {
@@ -77,7 +79,19 @@ class TerminalScreen {
     int32_t content = -1;  // -1 unknown; a byte, or 0x10000|code and 0x20000|code for a pair's cells
     int16_t look = -1;     // the colours, as look_of gives them
   };
+  // What composing the given rows changes, kept to try another order.
+  struct ComposeState {
+    int cur_col, cur_row, attr;
+    Pen pen;
+    bool pen_known;
+    std::vector<Shown> shown;  // the rows' cells, one after the other
+    std::string out;
+  };
+  ComposeState compose_state(const std::vector<int>& rows) const;
+  void set_compose_state(const std::vector<int>& rows, ComposeState&& s);
+  void compose_changed_rows();
   void compose_row(int row);
+  bool cursor_wanted() const;
   // Appends the width question to the output: a glyph already on the screen
   // written again where it stands, then a cursor position request. The
   // screen looks the same for either width. The answer's column minus
@@ -105,8 +119,10 @@ class TerminalScreen {
   std::vector<char> dirty_;   // per row: a cell changed since the row was last composed
   std::unordered_map<uint16_t, Glyph> glyphs_;
   std::string out_;
-  int cur_col_ = -1, cur_row_ = -1;  // the terminal's cursor, -1 unknown
-  int attr_ = -1;                     // the terminal's colours, -1 unknown
+  int cur_col_ = -1, cur_row_ = -1;  // the terminal's cursor, -1 unknown (the column alone, on a known row)
+  int attr_ = -1;                     // the look the terminal's rendition shows, -1 unknown
+  Pen pen_;                           // the terminal's rendition, when pen_known_
+  bool pen_known_ = false;
   int want_col_ = 0, want_row_ = 0;   // where set_cursor put it
 };
 

@@ -133,18 +133,21 @@ std::string PtySession::row_text(int row) {
   return s;
 }
 
+// The colours a person sees: reverse video swaps them.
 int PtySession::fg(int col, int row) {
   VTermScreenCell cell;
   vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
-  if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || !VTERM_COLOR_IS_INDEXED(&cell.fg)) return -1;
-  return cell.fg.indexed.idx;
+  const VTermColor& c = cell.attrs.reverse ? cell.bg : cell.fg;
+  if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c) || !VTERM_COLOR_IS_INDEXED(&c)) return -1;
+  return c.indexed.idx;
 }
 
 int PtySession::bg(int col, int row) {
   VTermScreenCell cell;
   vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
-  if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) || !VTERM_COLOR_IS_INDEXED(&cell.bg)) return -1;
-  return cell.bg.indexed.idx;
+  const VTermColor& c = cell.attrs.reverse ? cell.fg : cell.bg;
+  if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c) || !VTERM_COLOR_IS_INDEXED(&c)) return -1;
+  return c.indexed.idx;
 }
 
 void PtySession::resize(int cols, int rows) {

@@ -40,7 +40,7 @@ class PtySession {
   void signal(int sig);
 
   std::string row_text(int row);         // UTF-8, trailing blanks dropped
-  int fg(int col, int row);              // colour index, -1 for the default
+  int fg(int col, int row);              // colour index as shown (reverse video swapped), -1 for the default
   int bg(int col, int row);
   bool exited() const { return exited_; }
   const std::string& output() const { return output_; }  // every byte the program wrote

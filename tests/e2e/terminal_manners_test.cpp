@@ -246,12 +246,15 @@ TEST(TerminalManners, CtrlZWhileTheWallpaperCommandRunsStopsBoth) {
     return n;
   };
   ASSERT_TRUE(run.session.wait_until([&] { return runs() == 2; })) << screen(run.session);
-  const size_t second_run = run.session.output().rfind("WAITING");
   run.session.send("\n");
-  // The screen before the command still reads as ready: only the menu drawn
-  // after it says that the launcher has its terminal back.
-  ASSERT_TRUE(run.session.wait_until([&] { return run.session.output().find("Exit", second_run) != std::string::npos; }))
-      << screen(run.session);
+  // The menu and clock on the screen are from before the command: only the
+  // repaint after it says the launcher reads keys again (what is typed while
+  // the command has the terminal is flushed with the command's input).
+  static const std::regex clock("\\d+/\\d\\d +\\d+:\\d\\d:\\d\\d");
+  ASSERT_TRUE(run.session.wait_until([&] {
+    const std::string& out = run.session.output();
+    return std::regex_search(out.begin() + static_cast<long>(out.rfind("WAITING")), out.end(), clock);
+  })) << screen(run.session);
   run.session.send("x");
   ASSERT_TRUE(run.wait_file("after")) << screen(run.session);
   EXPECT_EQ(run.file("code"), "9");
@@ -325,7 +328,7 @@ TEST(TerminalManners, NoColorDrawsInTheDefaultColoursAndTheBarInReverse) {
   EXPECT_EQ(s.bg(2, 3), -1);
   s.send("x");
   EXPECT_EQ(s.wait_exit(), 9);
-  EXPECT_FALSE(std::regex_search(s.output(), std::regex("\033\\[0;[39]\\d;4\\dm"))) << "no colour was sent";
+  EXPECT_FALSE(std::regex_search(s.output(), std::regex("\033\\[(\\d*;)*([349]|10)[0-7](;\\d*)*m"))) << "no colour was sent";
 
   PtySession empty({"/usr/bin/env", "NO_COLOR=", kKarvel, menu_path({"attr_normal=1e"})});
   ASSERT_TRUE(empty.wait_for_text(3, "Edit") && wait_ready(empty));
