@@ -18,7 +18,7 @@ done
 cd "$build"
 start=$(date +%s%N)
 status=0
-ctest -L e2e --repeat "until-fail:$repeat" -j "$jobs" --output-on-failure || status=$?
+ctest -L e2e --no-tests=error --repeat "until-fail:$repeat" -j "$jobs" --output-on-failure || status=$?
 end=$(date +%s%N)
 echo "e2e under load: $hogs busy loops, each test up to $repeat times, -j $jobs: exit $status," \
   "$(((end - start) / 1000000)) ms"
