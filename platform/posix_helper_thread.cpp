@@ -1,6 +1,9 @@
+#include <pthread.h>
+#include <sched.h>
+
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+#include <new>
 
 #include "platform/helper_thread.h"
 
@@ -10,14 +13,21 @@ namespace {
 
 class PosixHelperThread final : public HelperThread {
  public:
-  PosixHelperThread() : thread_([this] { loop(); }) {}
+  PosixHelperThread() {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) throw std::bad_alloc();
+    keep_off_callers_processor(attr);
+    int failed = pthread_create(&thread_, &attr, &PosixHelperThread::run, this);
+    pthread_attr_destroy(&attr);
+    if (failed) throw std::bad_alloc();
+  }
   ~PosixHelperThread() override {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       quit_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    pthread_join(thread_, nullptr);
   }
 
   void start(std::function<void()> task) override {
@@ -35,6 +45,24 @@ class PosixHelperThread final : public HelperThread {
   }
 
  private:
+  // A new thread placed on its creator's processor waits there for the
+  // creator's time slice to end: milliseconds, the whole run on a small
+  // file. Kept off it from the start, it runs at once elsewhere; where the
+  // creator's is the only processor allowed, it shares that one.
+  static void keep_off_callers_processor(pthread_attr_t& attr) {
+    int cpu = sched_getcpu();
+    cpu_set_t allowed;
+    if (cpu < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    if (!CPU_ISSET(cpu, &allowed) || CPU_COUNT(&allowed) < 2) return;
+    CPU_CLR(cpu, &allowed);
+    pthread_attr_setaffinity_np(&attr, sizeof allowed, &allowed);
+  }
+
+  static void* run(void* self) {
+    static_cast<PosixHelperThread*>(self)->loop();
+    return nullptr;
+  }
+
   void loop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -55,7 +83,7 @@ class PosixHelperThread final : public HelperThread {
   std::function<void()> task_;  // handed over, not yet begun
   bool busy_ = false;           // a task was handed over and has not finished
   bool quit_ = false;
-  std::thread thread_;          // last: it starts once the rest is ready
+  pthread_t thread_;
 };
 
 }  // namespace

@@ -10,6 +10,11 @@ namespace platform {
 
 namespace {
 
+// Bytes fetched ahead of the scan. The processor's own prefetch stops at
+// every 4 KiB page of the mapping; a fetch does not fault, so one past the
+// end of what may be read is harmless.
+constexpr size_t kFetchAhead = 2048;
+
 // A byte that is not compared matches anything: its mask is all ones.
 uint64_t any_byte(const StartPattern& p, int a, int j) { return p.compared[a][j] ? 0 : ~uint64_t{0}; }
 
@@ -23,14 +28,23 @@ __attribute__((target("avx512bw"))) uint64_t avx512_scan(const char* at, size_t 
   uint64_t carry = *line_feed_before, any = 0, empty = 0;
   for (size_t k = 0; k < n; ++k, at += kScanSuperblock) {
     uint64_t l[4], s[4];
+    _mm_prefetch(at + kFetchAhead, _MM_HINT_T0);
+    _mm_prefetch(at + kFetchAhead + 64, _MM_HINT_T0);
+    _mm_prefetch(at + kFetchAhead + 128, _MM_HINT_T0);
+    _mm_prefetch(at + kFetchAhead + 192, _MM_HINT_T0);
     for (int j = 0; j < 4; ++j) {
       __m512i here = _mm512_loadu_si512(at + 64 * j);
-      __m512i one_on = _mm512_loadu_si512(at + 64 * j + 1), two_on = _mm512_loadu_si512(at + 64 * j + 2);
       l[j] = _mm512_cmpeq_epi8_mask(here, lf);
-      uint64_t a = (_mm512_cmpeq_epi8_mask(one_on, r00) | d00) & (_mm512_cmpeq_epi8_mask(two_on, r01) | d01);
-      uint64_t b = (_mm512_cmpeq_epi8_mask(one_on, r10) | d10) & (_mm512_cmpeq_epi8_mask(two_on, r11) | d11);
-      s[j] = ((l[j] << 1) | carry) & _mm512_cmpeq_epi8_mask(here, first) & (a | b);
+      s[j] = ((l[j] << 1) | carry) & _mm512_cmpeq_epi8_mask(here, first);
       carry = l[j] >> 63;
+      // Most blocks hold no line that begins with the first byte: the bytes
+      // after it are compared only where one does.
+      if (s[j]) {
+        __m512i one_on = _mm512_loadu_si512(at + 64 * j + 1), two_on = _mm512_loadu_si512(at + 64 * j + 2);
+        uint64_t a = (_mm512_cmpeq_epi8_mask(one_on, r00) | d00) & (_mm512_cmpeq_epi8_mask(two_on, r01) | d01);
+        uint64_t b = (_mm512_cmpeq_epi8_mask(one_on, r10) | d10) & (_mm512_cmpeq_epi8_mask(two_on, r11) | d11);
+        s[j] &= a | b;
+      }
     }
     if ((s[0] | s[1] | s[2] | s[3]) == 0 && (l[0] | l[1] | l[2] | l[3]) != 0) continue;
     for (int j = 0; j < 4; ++j) {
