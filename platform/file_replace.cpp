@@ -156,8 +156,10 @@ void sync_folder(const std::string& folder) {
 
 // Puts back the first `changed` bytes of the original and its length.
 void put_back(int fd, std::string_view original, size_t changed, WriteFunction write_fn) {
+  // Best effort: this is already the way back from a failure, with nothing
+  // further to fall back on.
   write_at(fd, 0, original.substr(0, changed), write_fn);
-  ::ftruncate(fd, static_cast<off_t>(original.size()));
+  (void)!::ftruncate(fd, static_cast<off_t>(original.size()));
   ::fsync(fd);
 }
 

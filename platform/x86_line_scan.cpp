@@ -2,6 +2,7 @@
 // time, so one binary runs everywhere and uses the widest vectors it finds.
 // Almost every superblock holds a line feed and no wanted line start: one
 // test of all four blocks passes it over.
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include "platform/line_scan.h"
@@ -147,15 +148,39 @@ uint64_t sse2_scan(const char* at, size_t n, const StartPattern& p, uint64_t* li
   return any;
 }
 
+// What the processor and the system offer, asked only when a scan first
+// needs it. The compiler's own detection would run its CPUID queries at the
+// start of every program linked with this file, the launcher too, and CPUID
+// traps to the hypervisor in a virtual machine.
+struct VectorSupport {
+  bool avx2 = false;
+  bool avx512bw = false;
+};
+
+VectorSupport ask_processor() {
+  VectorSupport v;
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE)) return v;
+  unsigned lo = 0, hi = 0;
+  asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  if (__get_cpuid_max(0, nullptr) < 7) return v;
+  __cpuid_count(7, 0, a, b, c, d);
+  const bool ymm_saved = (lo & 0x06) == 0x06;   // the system saves XMM and YMM state
+  const bool zmm_saved = (lo & 0xe6) == 0xe6;   // and the opmask and ZMM state
+  v.avx2 = ymm_saved && (b & bit_AVX2);
+  v.avx512bw = zmm_saved && (b & bit_AVX512F) && (b & bit_AVX512BW);
+  return v;
+}
+
 }  // namespace
 
 BlockScan cpu_block_scan(ScanKernel kernel) {
-  __builtin_cpu_init();
+  static const VectorSupport support = ask_processor();
   switch (kernel) {
     case ScanKernel::avx512:
-      return __builtin_cpu_supports("avx512bw") ? avx512_scan : nullptr;
+      return support.avx512bw ? avx512_scan : nullptr;
     case ScanKernel::avx2:
-      return __builtin_cpu_supports("avx2") ? avx2_scan : nullptr;
+      return support.avx2 ? avx2_scan : nullptr;
     case ScanKernel::sse2:
       return sse2_scan;
     default:
