@@ -323,9 +323,11 @@ TEST(KarvelUnderWine, TheDemoBatchFile) {
                       ">quit.req echo.\r\nexit /b %code%\r\n";
   WineRun run(batch, dir);
   ASSERT_TRUE(run.wait_key_wait());
-  EXPECT_TRUE(run.dump().shows("Mail digest"));
+  // The helper is a second program that wine starts beside the batch: under
+  // load it may answer its first request late.
+  ASSERT_TRUE(run.wait_for_text("Mail digest", 40000).shows("Mail digest"));
   run.send("\033OQ");  // F2: the mail digest
-  Screen s = run.wait_for_text("back to the menu");
+  Screen s = run.wait_for_text("back to the menu", 30000);
   // wine's console has code page 437: the digest's Japanese text is
   // converted for it, where it has no form but '?'.
   EXPECT_TRUE(s.shows("Re: photos from the trip --from Hanako Yamada")) << "the digest, then the batch waits";
