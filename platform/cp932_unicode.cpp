@@ -56,6 +56,25 @@ void append_utf8(uint32_t cp, std::string& s) {
   }
 }
 
+Utf8Char read_utf8_char(std::string_view text, size_t at) {
+  using Form = Utf8Char::Form;
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return {Form::kWhole, lead, 1};
+  const size_t need = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+  if (need == 0) return {Form::kMalformed, 0, 1};
+  uint32_t cp = lead & (0x7f >> need);
+  size_t have = 1;
+  while (have < need && at + have < text.size() && (byte(at + have) & 0xc0) == 0x80) {
+    cp = cp << 6 | (byte(at + have) & 0x3f);
+    ++have;
+  }
+  if (have < need) return {at + have == text.size() ? Form::kCutShort : Form::kMalformed, 0, have};
+  static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};  // shorter forms are malformed
+  if (cp < kLeast[need] || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff) return {Form::kMalformed, 0, need};
+  return {Form::kWhole, cp, need};
+}
+
 bool is_utf8_charset(std::string_view name) {
   std::string n;
   for (char c : name)

@@ -320,23 +320,14 @@ void KeyDecoder::elapse(int ms, std::deque<uint8_t>& out) {
 // incomplete, nothing for a malformed one or one that CP932 lacks.
 bool utf8_char_to_cp932(const std::string& bytes, std::string& out) {
   out.clear();
-  auto b0 = static_cast<unsigned char>(bytes[0]);
-  if (b0 < 0x80) {
-    out.push_back(static_cast<char>(b0));
+  const Utf8Char c = read_utf8_char(bytes, 0);
+  if (c.form == Utf8Char::Form::kCutShort) return false;
+  if (c.form == Utf8Char::Form::kMalformed) return true;
+  if (c.cp < 0x80) {
+    out.push_back(static_cast<char>(c.cp));
     return true;
   }
-  size_t need = b0 >= 0xf0 && b0 <= 0xf4 ? 4 : b0 >= 0xe0 ? 3 : b0 >= 0xc2 && b0 < 0xe0 ? 2 : 0;
-  if (need == 0 || (b0 > 0xf4)) return true;
-  uint32_t cp = b0 & (0x3f >> (need - 1));
-  for (size_t i = 1; i < bytes.size() && i < need; ++i) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    if ((b & 0xc0) != 0x80) return true;
-    cp = cp << 6 | (b & 0x3f);
-  }
-  if (bytes.size() < need) return false;
-  static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};  // shorter forms are malformed
-  if (cp < kLeast[need] || (cp >= 0xd800 && cp <= 0xdfff)) return true;
-  uint16_t code = unicode_to_cp932(cp);
+  uint16_t code = unicode_to_cp932(c.cp);
   if (code > 0xff) out.push_back(static_cast<char>(code >> 8));
   if (code != 0) out.push_back(static_cast<char>(code & 0xff));
   return true;

@@ -327,12 +327,8 @@ void PosixPlatform::pump(int timeout_ms) {
   take_screen_signals();
   if (ready < 0) return;  // EINTR: the caller loops
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-    // A whole burst (a paste, a key's sequence with the probe's answer) in one read.
-    uint8_t buf[4096];
-    ssize_t n = ::read(tty_, buf, sizeof buf);
+    ssize_t n = read_burst();
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) throw TerminalGone(0, "karvel: the terminal went away");
-    for (ssize_t i = 0; i < n; ++i) decoder_->feed(buf[i], keys_);
-    take_probe_answer();
   } else {
     decoder_->elapse(elapsed > 0 ? elapsed : (ready == 0 ? timeout_ms : 0), keys_);
   }
@@ -340,6 +336,17 @@ void PosixPlatform::pump(int timeout_ms) {
     suspend_requested_ = false;
     suspend(true);
   }
+}
+
+// A whole burst (a paste, a key's sequence with the probe's answer) in one
+// read, into the decoder; what read returned, errno untouched when it failed.
+ssize_t PosixPlatform::read_burst() {
+  uint8_t buf[4096];
+  ssize_t n = ::read(tty_, buf, sizeof buf);
+  if (n <= 0) return n;
+  for (ssize_t i = 0; i < n; ++i) decoder_->feed(buf[i], keys_);
+  take_probe_answer();
+  return n;
 }
 
 void PosixPlatform::take_screen_signals() {
@@ -440,12 +447,7 @@ void PosixPlatform::drop_typed_keys() {
   // Read rather than tcflush: the probe's answer may be among the bytes.
   for (;;) {
     struct pollfd fd {tty_, POLLIN, 0};
-    if (::poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN)) break;
-    uint8_t buf[4096];
-    ssize_t n = ::read(tty_, buf, sizeof buf);
-    if (n <= 0) break;
-    for (ssize_t i = 0; i < n; ++i) decoder_->feed(buf[i], keys_);
-    take_probe_answer();
+    if (::poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN) || read_burst() <= 0) break;
   }
   keys_.clear();
   events_.clear();

@@ -1,6 +1,8 @@
 // The real platform: the controlling terminal (/dev/tty) for screen and
 // keys, the local clock, the RTC wake alarm, /bin/sh for commands.
 #pragma once
+#include <sys/types.h>
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -56,6 +58,7 @@ class PosixPlatform : public Platform {
   // answer, or before the first drawing from what is known otherwise.
   void decide_ambiguous_width(bool wide);
   void take_probe_answer();
+  ssize_t read_burst();
   void settle_width_probe();
   static constexpr int kProbeSettleMs = 200;
   std::unique_ptr<KeyDecoder> new_decoder();  // with the event sink and the Ctrl-Z rule

@@ -204,7 +204,7 @@ void TerminalScreen::show(int col, int row, uint16_t code, int cells, uint8_t at
   if (cur_col_ >= cols_) cur_col_ = -1;  // with wrap off the cursor sticks at the edge
 }
 
-bool TerminalScreen::append_width_probe(int& probe_col, int& probe_row) {
+bool TerminalScreen::append_width_probe(int& probe_col) {
   // Not on row 0, whose report "\033[1;3R" reads as Alt-F3; and where a
   // wide glyph still leaves the cursor room before the edge.
   for (int row = 1; row < rows_; ++row) {
@@ -219,7 +219,6 @@ bool TerminalScreen::append_width_probe(int& probe_col, int& probe_row) {
       out_ += "\033[6n";
       cur_col_ = -1;
       probe_col = col;
-      probe_row = row;
       return true;
     }
   }
@@ -331,8 +330,7 @@ void TerminalScreen::compose_changed_rows() {
 
 std::string TerminalScreen::take_output(int* probe_col) {
   compose_changed_rows();
-  int probe_row = 0;
-  if (probe_col && !append_width_probe(*probe_col, probe_row)) *probe_col = -1;
+  if (probe_col && !append_width_probe(*probe_col)) *probe_col = -1;
   if (cursor_wanted()) move_to(want_col_, want_row_);
   std::string out;
   out.swap(out_);

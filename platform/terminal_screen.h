@@ -97,7 +97,7 @@ class TerminalScreen {
   // screen looks the same for either width. The answer's column minus
   // probe_col is 2 for a narrow terminal, 3 for a wide one. False (and
   // nothing appended) while no such glyph is on the screen.
-  bool append_width_probe(int& probe_col, int& probe_row);
+  bool append_width_probe(int& probe_col);
   void show(int col, int row, uint16_t code, int cells, uint8_t attr);
   void move_to(int col, int row);
   void use_attr(uint8_t attr);

@@ -10,8 +10,6 @@ namespace karvel {
 
 namespace {
 
-constexpr int16_t kMaxColumns = 127;
-
 // The display's size, capped at 127 columns and lowered by max=, as at start-up.
 void read_screen_size(Launcher& k) {
   ScreenState& s = k.screen;

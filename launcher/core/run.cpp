@@ -19,7 +19,6 @@ namespace karvel {
 namespace {
 
 constexpr int kFailure = 255;
-constexpr int16_t kMaxColumns = 127;
 
 bool wants_usage(int argc, const char* const* argv) {
   if (argc < 2) return true;

@@ -8,6 +8,9 @@
 
 namespace karvel {
 
+// The widest screen the launcher uses, whatever the display reports.
+inline constexpr int16_t kMaxColumns = 127;
+
 void get_screen_size(Launcher& k, int16_t& cols, int16_t& rows);
 void set_cursor(Launcher& k, int col, int row);
 // The bytes into consecutive cells with one attribute; the cursor stays.
