@@ -13,7 +13,7 @@
 #include "launcher/core/menu_file.h"
 #include "launcher/core/run.h"
 #include "launcher/timers/override_store.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/memory_platform.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "tests/digest_oracle.h"
 
 int main(int argc, char** argv) {
-  platform::ScanOptions options;
+  textscan::ScanOptions options;
   const char* log = nullptr;
   bool every_line = false;
   for (int i = 1; i < argc; ++i) {
@@ -25,15 +25,15 @@ int main(int argc, char** argv) {
     } else if (a == "--every-line") {
       every_line = true;
     } else if (a == "--read") {
-      options.path = platform::ReadPath::read;
+      options.path = textscan::ReadPath::read;
     } else if (a == "--kernel=avx512") {
-      options.kernel = platform::ScanKernel::avx512;
+      options.kernel = textscan::ScanKernel::avx512;
     } else if (a == "--kernel=avx2") {
-      options.kernel = platform::ScanKernel::avx2;
+      options.kernel = textscan::ScanKernel::avx2;
     } else if (a == "--kernel=sse2") {
-      options.kernel = platform::ScanKernel::sse2;
+      options.kernel = textscan::ScanKernel::sse2;
     } else if (a == "--kernel=portable") {
-      options.kernel = platform::ScanKernel::portable;
+      options.kernel = textscan::ScanKernel::portable;
     } else {
       log = argv[i];
     }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_reader.h"
+#include "textscan/text_reader.h"
 #include "platform/console_out.h"
 #include "platform/local_time.h"
 
@@ -31,11 +31,11 @@ int run_tobrin(int argc, const char* const* argv, const platform::LocalTime& now
 std::string make_log_path(std::string_view argument, const platform::LocalTime& now);
 
 // options choose how the log is read and scanned; the digest is the same for each.
-void scan_log(const std::string& path, DigestTexts& texts, const platform::ScanOptions& options = {});
+void scan_log(const std::string& path, DigestTexts& texts, const textscan::ScanOptions& options = {});
 // The scan of a log already open for reading.
-void scan_log_stream(std::FILE* file, DigestTexts& texts, const platform::ScanOptions& options = {});
-void scan_mail_section(platform::TextReader& log, DigestTexts& texts);
-void scan_weather_section(platform::TextReader& log, DigestTexts& texts);
+void scan_log_stream(std::FILE* file, DigestTexts& texts, const textscan::ScanOptions& options = {});
+void scan_mail_section(textscan::TextReader& log, DigestTexts& texts);
+void scan_weather_section(textscan::TextReader& log, DigestTexts& texts);
 
 // Line tests shared by the scanners.
 // White space as the C library's "%d" and "%s" skip it.

@@ -68,9 +68,9 @@ void take_mail_row(std::string_view text, MailSection& s, DigestTexts& texts) {
 
 }  // namespace
 
-void scan_mail_section(platform::TextReader& log, DigestTexts& texts) {
+void scan_mail_section(textscan::TextReader& log, DigestTexts& texts) {
   MailSection s;
-  platform::TextLine line;
+  textscan::TextLine line;
   while (log.next_line(kMailBuffer, line)) {
     std::string_view text = line.text();
     if (line_is(text, "/post")) {

@@ -10,23 +10,23 @@ namespace {
 // Every line the scan looks at begins with a full-width character, and the
 // rest is screen text of no interest. The commands' letters compare in any
 // case, so only the full-width sign before them narrows the search.
-platform::WantedStarts scan_log_lines() {
+textscan::WantedStarts scan_log_lines() {
   return {{std::string(texts::kGoWeather, 2), std::string(texts::kEnterMail, 2), std::string(texts::kUsageTime, 4)},
           kScanLogBuffer};
 }
 
 }  // namespace
 
-void scan_log(const std::string& path, DigestTexts& texts, const platform::ScanOptions& options) {
+void scan_log(const std::string& path, DigestTexts& texts, const textscan::ScanOptions& options) {
   std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
   if (!file) return;
   scan_log_stream(file, texts, options);
   std::fclose(file);
 }
 
-void scan_log_stream(std::FILE* file, DigestTexts& texts, const platform::ScanOptions& options) {
-  platform::TextReader log(file, scan_log_lines(), options);
-  platform::TextLine line;
+void scan_log_stream(std::FILE* file, DigestTexts& texts, const textscan::ScanOptions& options) {
+  textscan::TextReader log(file, scan_log_lines(), options);
+  textscan::TextLine line;
   for (;;) {
     log.skip_to_wanted();
     if (!log.next_line(kScanLogBuffer, line)) break;

@@ -20,11 +20,11 @@ bool is_region_row(std::string_view text) {
 
 }  // namespace
 
-void scan_weather_section(platform::TextReader& log, DigestTexts& texts) {
+void scan_weather_section(textscan::TextReader& log, DigestTexts& texts) {
   std::string& out = texts.weather_text;
   out.clear();
   int block_state = 0;  // 0 region row, 1 forecast, 2 skipped row, 3 precipitation
-  platform::TextLine line;
+  textscan::TextLine line;
   while (log.next_line(kWeatherBuffer, line)) {
     std::string_view text = line.text();
     if (line_begins(text, texts::kGoAnywhere)) return;

@@ -7,7 +7,7 @@
 #include <deque>
 
 #include "platform/key_decoder.h"
-#include "platform/terminal_screen.h"
+#include "platform/posix/terminal_screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::ToCp932 to_cp932 = platform::utf8_to_cp932();

@@ -11,19 +11,19 @@ namespace {
 
 // Windows and chunks far smaller than a real log's, so that an input of a few
 // kilobytes crosses many of them.
-std::vector<platform::ScanOptions> every_way() {
-  std::vector<platform::ScanOptions> ways;
-  for (platform::ScanKernel k : platform::supported_scan_kernels()) {
-    platform::ScanOptions o;
+std::vector<textscan::ScanOptions> every_way() {
+  std::vector<textscan::ScanOptions> ways;
+  for (textscan::ScanKernel k : textscan::supported_scan_kernels()) {
+    textscan::ScanOptions o;
     o.kernel = k;
-    o.path = platform::ReadPath::mapped;
+    o.path = textscan::ReadPath::mapped;
     o.window = 64;
     o.helper = false;
     ways.push_back(o);
     o.window = 4096;
     o.helper = true;
     ways.push_back(o);
-    o.path = platform::ReadPath::read;
+    o.path = textscan::ReadPath::read;
     o.chunk = 64;
     ways.push_back(o);
     o.chunk = 1 << 17;
@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A real file, so that the mapped path maps it.
   std::FILE* file = std::tmpfile();
   if (!file || std::fwrite(data, 1, size, file) != size || std::fflush(file) != 0) __builtin_trap();
-  static const std::vector<platform::ScanOptions> ways = every_way();
-  for (const platform::ScanOptions& way : ways) {
+  static const std::vector<textscan::ScanOptions> ways = every_way();
+  for (const textscan::ScanOptions& way : ways) {
     std::rewind(file);
     digest::DigestTexts texts;
     digest::scan_log_stream(file, texts, way);

@@ -12,8 +12,8 @@
 #include "launcher/core/menu_file.h"
 #include "launcher/timers/override_store.h"
 #include "launcher/timers/write_back.h"
-#include "platform/memory_platform.h"
-#include "platform/text_reader.h"
+#include "platform/memory/memory_platform.h"
+#include "textscan/text_reader.h"
 #include "tests/store_walk_oracle.h"
 
 namespace {
@@ -40,14 +40,14 @@ void compare_lines(const std::string& path) {
   std::FILE* b = std::fopen(path.c_str(), "rb");
   if (a && b) {
     karvel::FileLines lines(a, 7);
-    platform::TextReader reader(b, platform::TextReader::kSmallChunk);
+    textscan::TextReader reader(b, textscan::TextReader::kSmallChunk);
     std::string_view line;
     std::string raw;
     for (;;) {
       const bool got = lines.next(line), want = reader.next_whole_line(raw);
       if (got != want) std::abort();
       if (!got) break;
-      const std::string_view text = platform::TextLine{raw}.text();
+      const std::string_view text = textscan::TextLine{raw}.text();
       bool ascii = true;
       for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
       if (line != text || lines.ascii() != ascii) std::abort();

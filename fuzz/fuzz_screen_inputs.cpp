@@ -9,7 +9,7 @@
 #include "launcher/screen/info_box.h"
 #include "launcher/screen/menu_window.h"
 #include "launcher/screen/wallpaper.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/memory_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = [] {

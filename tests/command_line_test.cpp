@@ -5,7 +5,7 @@
 
 #include "digest/digest.h"
 #include "launcher/core/run.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/memory_platform.h"
 #include "tests/sjis_helper.h"
 
 namespace {

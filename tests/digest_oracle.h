@@ -9,8 +9,8 @@
 
 inline digest::DigestTexts digest_line_by_line(std::FILE* file) {
   digest::DigestTexts texts;
-  platform::TextReader log(file);
-  platform::TextLine line;
+  textscan::TextReader log(file);
+  textscan::TextLine line;
   while (log.next_line(digest::kScanLogBuffer, line)) {
     std::string_view text = line.text();
     if (digest::line_is(text, digest::texts::kGoWeather)) {

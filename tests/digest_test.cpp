@@ -44,9 +44,9 @@ RunResult run(std::vector<std::string> args, const platform::LocalTime& now) {
 std::vector<std::string> pieces(const std::string& bytes, size_t buffer_size) {
   std::FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
   if (bytes.empty()) f = std::tmpfile();
-  platform::TextReader reader(f);
+  textscan::TextReader reader(f);
   std::vector<std::string> out;
-  platform::TextLine line;
+  textscan::TextLine line;
   while (reader.next_line(buffer_size, line)) out.emplace_back(line.raw);
   std::fclose(f);
   return out;
@@ -82,12 +82,12 @@ TEST(TextReader, CutsLinesAsTheScannersBuffersDid) {
 
 namespace {
 
-using platform::ReadPath;
-using platform::ScanKernel;
-using platform::ScanOptions;
+using textscan::ReadPath;
+using textscan::ScanKernel;
+using textscan::ScanOptions;
 
 // The lines scan_log looks at, as its reader is told.
-const platform::WantedStarts kWanted{{"\x81\x84", "\x81\x40\x82\xb2"}, digest::kScanLogBuffer};
+const textscan::WantedStarts kWanted{{"\x81\x84", "\x81\x40\x82\xb2"}, digest::kScanLogBuffer};
 
 struct Way {
   std::string name;
@@ -99,7 +99,7 @@ struct Way {
 std::vector<Way> every_way() {
   std::vector<Way> ways;
   const char* kernel_names[] = {"best", "avx512", "avx2", "sse2", "portable"};
-  for (ScanKernel k : platform::supported_scan_kernels()) {
+  for (ScanKernel k : textscan::supported_scan_kernels()) {
     std::string kn = kernel_names[static_cast<int>(k)];
     for (size_t window : {size_t{64}, size_t{4096}, size_t{1} << 20})
       for (bool helper : {false, true}) {
@@ -147,9 +147,9 @@ std::vector<std::string> wanted_pieces_skipping(const std::string& path, const S
   std::FILE* f = std::fopen(path.c_str(), "rb");
   std::vector<std::string> out;
   {
-    platform::TextReader reader(f, kWanted, options);
+    textscan::TextReader reader(f, kWanted, options);
     if (was_mapped) *was_mapped = reader.mapped();
-    platform::TextLine line;
+    textscan::TextLine line;
     for (;;) {
       reader.skip_to_wanted();
       if (!reader.next_line(digest::kScanLogBuffer, line)) break;
@@ -253,9 +253,9 @@ TEST(SkipToWanted, EveryKernelAndPathGivesTheSameDigest) {
 TEST(SkipToWanted, PipesAreRead) {
   std::FILE* pipe = popen("printf 'a\\n\\201\\204mail\\n'", "r");
   ASSERT_TRUE(pipe);
-  platform::TextReader reader(pipe, kWanted);
+  textscan::TextReader reader(pipe, kWanted);
   EXPECT_FALSE(reader.mapped());
-  platform::TextLine line;
+  textscan::TextLine line;
   reader.skip_to_wanted();
   ASSERT_TRUE(reader.next_line(digest::kScanLogBuffer, line));
   EXPECT_EQ(line.raw, sjis("＞mail"));
@@ -273,8 +273,8 @@ TEST(SkipToWanted, FileThatChangesSizeIsReadOn) {
     o.window = 4096;
     o.helper = helper;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    platform::TextReader reader(f, kWanted, o);
-    platform::TextLine line;
+    textscan::TextReader reader(f, kWanted, o);
+    textscan::TextLine line;
     reader.skip_to_wanted();
     ASSERT_TRUE(reader.next_line(512, line));
     EXPECT_EQ(line.raw, sjis("＞mail"));
@@ -294,8 +294,8 @@ TEST(SkipToWanted, FileThatChangesSizeIsReadOn) {
     o.window = window;
     o.helper = helper;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    platform::TextReader reader(f, kWanted, o);
-    platform::TextLine line;
+    textscan::TextReader reader(f, kWanted, o);
+    textscan::TextLine line;
     reader.skip_to_wanted();
     ASSERT_TRUE(reader.next_line(512, line));
     ASSERT_EQ(truncate(path.c_str(), 10000), 0);
@@ -310,7 +310,7 @@ TEST(SkipToWanted, FileThatChangesSizeIsReadOn) {
 }
 
 TEST(TextReader, NulEndsTheTextOfItsLine) {
-  platform::TextLine line{std::string_view("ab\0cd", 5)};
+  textscan::TextLine line{std::string_view("ab\0cd", 5)};
   EXPECT_EQ(line.text(), "ab");
   DigestTexts t = scan_bytes(sjis("＞mail") + std::string("\0x\n", 3) + sjis("　ご利用時間は、") +
                              std::string("12\0" "345\n", 6));

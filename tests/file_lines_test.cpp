@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "launcher/core/file_lines.h"
-#include "platform/text_reader.h"
+#include "textscan/text_reader.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ bool is_ascii(const std::string& text) {
 
 std::vector<std::string> whole_lines(const std::string& bytes) {
   std::FILE* f = file_with(bytes);
-  platform::TextReader reader(f, platform::TextReader::kSmallChunk);
+  textscan::TextReader reader(f, textscan::TextReader::kSmallChunk);
   std::vector<std::string> out;
   for (std::string raw; reader.next_whole_line(raw);) {
-    const std::string text(platform::TextLine{raw}.text());
+    const std::string text(textscan::TextLine{raw}.text());
     out.push_back(text + (is_ascii(text) ? "" : "*"));
   }
   std::fclose(f);

@@ -21,7 +21,7 @@
 #include "launcher/core/menu_file.h"
 #include "launcher/timers/write_back.h"
 #include "platform/file_replace.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/memory_platform.h"
 #include "tests/sjis_helper.h"
 
 namespace fs = std::filesystem;

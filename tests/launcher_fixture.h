@@ -5,7 +5,7 @@
 
 #include "launcher/state/context.h"
 #include "launcher/timers/override_store.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/memory_platform.h"
 
 struct LauncherAt {
   explicit LauncherAt(int hour = 12, int minute = 0, int cols = 80, int rows = 25) : p(cols, rows), k(p) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "launcher/core/run.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/memory_platform.h"
 #include "tests/sjis_helper.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "launcher/state/key_compare.h"
 #include "launcher/timers/override_store.h"
 #include "launcher/timers/write_back.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/memory_platform.h"
 
 namespace karvel_oracle {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/terminal_codes.h"
-#include "platform/terminal_screen.h"
+#include "platform/posix/terminal_codes.h"
+#include "platform/posix/terminal_screen.h"
 #include "tests/sjis_helper.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "launcher/core/menu_file.h"
 #include "launcher/core/run.h"
 #include "launcher/timers/write_back.h"
-#include "platform/memory_platform.h"
+#include "platform/memory/memory_platform.h"
 #include "tests/sjis_helper.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "launcher/core/run.h"
-#include "platform/posix_platform.h"
+#include "platform/posix/posix_platform.h"
 
 #ifndef KARVEL_WAKEALARM_PATH
 #define KARVEL_WAKEALARM_PATH "/sys/class/rtc/rtc0/wakealarm"

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "launcher/core/run.h"
-#include "platform/windows_console_control.h"
-#include "platform/windows_platform.h"
+#include "platform/windows/windows_console_control.h"
+#include "platform/windows/windows_platform.h"
 
 // A test build notes what it did there; the real one nowhere.
 #ifndef KARVEL_TEST_RECORD_DIR

@@ -8,7 +8,7 @@
 #include "launcher/screen/screen.h"
 #include "launcher/screen/sjis.h"
 #include "platform/text_encoding.h"
-#include "platform/text_reader.h"
+#include "textscan/text_reader.h"
 
 namespace karvel {
 
@@ -80,8 +80,8 @@ void load_info_text(Launcher& k, const std::string& path) {
   int limit = box_at_right(k) ? rows - 4 : rows - 3;
   width -= width % 2;
   std::vector<std::string> lines;
-  platform::TextReader reader(file, platform::TextReader::kSmallChunk);
-  platform::TextLine piece;
+  textscan::TextReader reader(file, textscan::TextReader::kSmallChunk);
+  textscan::TextLine piece;
   // With 4 columns or less not even the left border fits: no box at all.
   while (width > 4 && static_cast<int>(lines.size()) < limit && reader.next_line(kInfoLineBuffer, piece)) {
     std::string line = texts::kVertical + std::string(piece.text());

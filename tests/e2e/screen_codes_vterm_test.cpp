@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_screen.h"
+#include "platform/posix/terminal_screen.h"
 
 namespace {
 

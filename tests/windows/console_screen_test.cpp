@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/windows_console_screen.h"
+#include "platform/windows/windows_console_screen.h"
 #include "tests/sjis_helper.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/windows_keys.h"
+#include "platform/windows/windows_keys.h"
 
 namespace {
 

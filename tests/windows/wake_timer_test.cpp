@@ -1,7 +1,7 @@
 // The wake timer's due time: the next time the clock shows the start time.
 #include <gtest/gtest.h>
 
-#include "platform/windows_wake_timer.h"
+#include "platform/windows/windows_wake_timer.h"
 
 TEST(WakeTimer, DueAtTheNextTimeTheClockShowsTheStartTime) {
   using platform::CalendarTime;

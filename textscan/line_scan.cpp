@@ -1,8 +1,8 @@
-#include "platform/line_scan.h"
+#include "textscan/line_scan.h"
 
 #include <cstring>
 
-namespace platform {
+namespace textscan {
 
 namespace {
 
@@ -243,4 +243,4 @@ size_t scan_line_starts(BlockScan kernel, const WantedStarts& wanted, const char
   return scan.full() ? from : scan.line_start_before(to);
 }
 
-}  // namespace platform
+}  // namespace textscan

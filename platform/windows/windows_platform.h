@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/windows_console_screen.h"
-#include "platform/windows_keys.h"
-#include "platform/windows_wake_timer.h"
+#include "platform/windows/windows_console_screen.h"
+#include "platform/windows/windows_keys.h"
+#include "platform/windows/windows_wake_timer.h"
 
 namespace platform {
 

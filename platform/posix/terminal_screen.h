@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/cell_width.h"
-#include "platform/terminal_codes.h"
+#include "platform/posix/terminal_codes.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/windows_console_screen.h"
+#include "platform/windows/windows_console_screen.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
-#include "platform/window_scan.h"
+#include "textscan/mapping_span_scan.h"
 
 #include <algorithm>
 #include <chrono>
 
-namespace platform {
+namespace textscan {
 
 namespace {
 
@@ -107,4 +107,4 @@ WindowPlaces& places_of(MappedScan& m, BlockScan kernel, const WantedStarts& wan
   return m.mine;
 }
 
-}  // namespace platform
+}  // namespace textscan

@@ -1,4 +1,4 @@
-#include "platform/terminal_codes.h"
+#include "platform/posix/terminal_codes.h"
 
 namespace platform {
 

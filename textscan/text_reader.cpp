@@ -1,11 +1,11 @@
-#include "platform/text_reader.h"
+#include "textscan/text_reader.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/window_scan.h"
+#include "textscan/mapping_span_scan.h"
 
-namespace platform {
+namespace textscan {
 
 std::string_view TextLine::text() const {
   const void* nul = std::memchr(raw.data(), 0, raw.size());
@@ -20,7 +20,7 @@ TextReader::TextReader(std::FILE* file, size_t chunk)
 
 TextReader::TextReader(std::FILE* file, WantedStarts wanted, const ScanOptions& options)
     : file_(file), chunk_(options.chunk), wanted_(std::move(wanted)), kernel_(block_scan_of(options.kernel)) {
-  std::unique_ptr<MappedFile> map = options.path == ReadPath::read ? nullptr : map_file(file);
+  std::unique_ptr<platform::MappedFile> map = options.path == ReadPath::read ? nullptr : platform::map_file(file);
   if (!map) {
     buf_.resize(std::max(chunk_ * 2, size_t{2048}) + kTextReaderSlack);
     data_ = buf_.data();
@@ -35,7 +35,7 @@ TextReader::TextReader(std::FILE* file, WantedStarts wanted, const ScanOptions& 
     // helper's thread would give it a heap of its own, a costly start.
     for (MappedScan::Slot& slot : m.slots) slot.places.places.reserve(4096);
     m.mine.places.reserve(4096);
-    m.helper = make_helper_thread();
+    m.helper = platform::make_helper_thread();
   }
   data_ = map->data();
   m.file = std::move(map);
@@ -206,4 +206,4 @@ void TextReader::skip_mapped() {
   release_behind();
 }
 
-}  // namespace platform
+}  // namespace textscan

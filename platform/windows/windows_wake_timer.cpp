@@ -1,4 +1,4 @@
-#include "platform/windows_wake_timer.h"
+#include "platform/windows/windows_wake_timer.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // Processors without kernels of their own use the portable loop.
-#include "platform/line_scan.h"
+#include "textscan/line_scan.h"
 
-namespace platform {
+namespace textscan {
 
 BlockScan cpu_block_scan(ScanKernel) { return nullptr; }
 
-}  // namespace platform
+}  // namespace textscan

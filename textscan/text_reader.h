@@ -11,9 +11,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/line_scan.h"
+#include "textscan/line_scan.h"
 
-namespace platform {
+namespace textscan {
 
 // One line as a scanner's buffer would hold it. The view keeps the bytes
 // after a NUL (they count toward the buffer), but the line's text ends at
@@ -160,4 +160,4 @@ inline bool TextReader::next_line(size_t buffer_size, TextLine& line) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace textscan

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/helper_thread.h"
-#include "platform/line_scan.h"
+#include "textscan/line_scan.h"
 #include "platform/mapped_file.h"
 
-namespace platform {
+namespace textscan {
 
 // The places of one window of the mapped file, from one scan of it.
 struct WindowPlaces {
@@ -39,8 +39,8 @@ struct MappedScan {
     WindowPlaces places;
   };
 
-  std::unique_ptr<MappedFile> file;
-  std::unique_ptr<HelperThread> helper;  // null: one thread scans every window
+  std::unique_ptr<platform::MappedFile> file;
+  std::unique_ptr<platform::HelperThread> helper;  // null: one thread scans every window
   size_t window = 0;
   size_t windows = 0;
   WindowPlaces mine;                     // the window the reader is in
@@ -64,4 +64,4 @@ struct MappedScan {
 // The scanned places of window index: from its slot, or scanned here.
 WindowPlaces& places_of(MappedScan& m, BlockScan kernel, const WantedStarts& wanted, size_t index);
 
-}  // namespace platform
+}  // namespace textscan

@@ -12,7 +12,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
-#include "platform/terminal_screen.h"
+#include "platform/posix/terminal_screen.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace textscan {
 
 // How the bytes are compared; the processor decides which ones run.
 enum class ScanKernel { best, avx512, avx2, sse2, portable };
@@ -81,4 +81,4 @@ BlockScan cpu_block_scan(ScanKernel kernel);
 // The kernel to scan with: resolve_scan_kernel(kernel)'s.
 BlockScan block_scan_of(ScanKernel kernel);
 
-}  // namespace platform
+}  // namespace textscan

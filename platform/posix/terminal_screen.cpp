@@ -1,11 +1,11 @@
-#include "platform/terminal_screen.h"
+#include "platform/posix/terminal_screen.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
 #include "platform/cp932_unicode.h"
-#include "platform/terminal_codes.h"
+#include "platform/posix/terminal_codes.h"
 #include "platform/write_position.h"
 
 namespace platform {

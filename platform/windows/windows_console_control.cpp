@@ -1,4 +1,4 @@
-#include "platform/windows_console_control.h"
+#include "platform/windows/windows_console_control.h"
 
 #include <windows.h>
 

@@ -1,12 +1,12 @@
-#include "platform/windows_platform.h"
+#include "platform/windows/windows_platform.h"
 
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
 
-#include "platform/windows_command.h"
-#include "platform/windows_console_control.h"
+#include "platform/windows/windows_command.h"
+#include "platform/windows/windows_console_control.h"
 
 namespace platform {
 

@@ -5,9 +5,9 @@
 #include <cpuid.h>
 #include <immintrin.h>
 
-#include "platform/line_scan.h"
+#include "textscan/line_scan.h"
 
-namespace platform {
+namespace textscan {
 
 namespace {
 
@@ -188,4 +188,4 @@ BlockScan cpu_block_scan(ScanKernel kernel) {
   }
 }
 
-}  // namespace platform
+}  // namespace textscan

@@ -1,4 +1,4 @@
-#include "platform/windows_command.h"
+#include "platform/windows/windows_command.h"
 
 #include <windows.h>
 
