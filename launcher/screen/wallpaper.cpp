@@ -85,7 +85,9 @@ void paint_wallpaper_span(Launcher& k, int x, int row, int w) {
   std::string text = wallpaper_row_text(k, row);
   if (text.size() > static_cast<size_t>(x + w)) text.resize(static_cast<size_t>(x + w));
   if (static_cast<size_t>(x) >= text.size()) return;
-  put_attr_text(k, x, row, std::string_view(text).substr(static_cast<size_t>(x)), k.settings.attr_wall);
+  // As one text across the row, so that a character cut at either end of
+  // the span joins its other half left in place by an earlier painting.
+  put_row_text(k, row, text, static_cast<size_t>(x), text.size() - static_cast<size_t>(x), k.settings.attr_wall);
 }
 
 }  // namespace karvel
