@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <set>
 
+#include "tests/e2e/demo_screen.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/sjis_helper.h"
 
@@ -14,61 +14,6 @@ const std::string kKarvel = KARVEL_E2E_BINARY;
 const std::string kSource = KARVEL_SOURCE_DIR;
 const std::regex kClock(R"( ?\d+/\d\d [ \d]\d:\d\d:\d\d)");
 
-// The UTF-8 characters of a text, one string each.
-std::vector<std::string> characters(const std::string& utf8_text) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < utf8_text.size();) {
-    auto b = static_cast<unsigned char>(utf8_text[i]);
-    size_t n = b < 0x80 ? 1 : b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
-    out.push_back(utf8_text.substr(i, n));
-    i += n;
-  }
-  return out;
-}
-
-// Every character other than ASCII that the demo's screen may show: those
-// of its menu (pattern and captions), of its information file, and the frames.
-std::set<std::string> demo_characters() {
-  std::string texts = utf8(read_file_bytes(kSource + "/examples/karvel-demo.sh")) +
-                      utf8(read_file_bytes(kSource + "/examples/karvel-info.txt")) + "┌┐└┘─│├┤《》ν";
-  std::set<std::string> chars;
-  for (const auto& c : characters(texts))
-    if (c.size() > 1) chars.insert(c);
-  return chars;
-}
-
-// Row 0 as a user should see it: the pattern's row, with "Next Timer 10:03"
-// at column cols - 35 and the clock at cols - 15 over it; a character of the
-// pattern that either cuts shows its other half as a blank. The clock's own
-// 14 columns are left out.
-std::string expected_row0(int cols) {
-  const std::string pattern = sjis("karvel・・・・");
-  std::string row;
-  while (row.size() < static_cast<size_t>(cols)) row += pattern;
-  row.resize(static_cast<size_t>(cols - 1));
-  std::vector<char> over(row.size(), 0);
-  const std::string timer = "Next Timer 10:03";
-  for (size_t i = 0; i < timer.size(); ++i) {
-    row[static_cast<size_t>(cols - 35) + i] = timer[i];
-    over[static_cast<size_t>(cols - 35) + i] = 1;
-  }
-  const size_t clock = static_cast<size_t>(cols - 15);
-  std::string shown;
-  // Characters of the pattern in its own order, each kept whole or not at all.
-  for (size_t i = 0; i < clock;) {
-    const bool two = static_cast<unsigned char>(pattern[i % pattern.size()]) >= 0x81;
-    if (!two) {
-      shown += row[i++];
-      continue;
-    }
-    const bool whole = i + 1 < clock && !over[i] && !over[i + 1];
-    if (whole) shown += utf8(row.substr(i, 2));
-    else for (size_t j = i; j < i + 2 && j < clock; ++j) shown += over[j] ? row[j] : ' ';
-    i += 2;
-  }
-  return shown;
-}
-
 std::string screen(PtySession& s, int rows) {
   std::string text = "\n";
   for (int row = 0; row < rows; ++row) text += s.row_text(row) + "\n";
@@ -77,10 +22,10 @@ std::string screen(PtySession& s, int rows) {
 
 // What no text of the demo holds, with the row: empty when there is none.
 std::string strangers(PtySession& s, int rows) {
-  static const std::set<std::string> allowed = demo_characters();
+  static const std::set<std::string> allowed = demo_characters(kSource);
   std::string found;
   for (int row = 0; row < rows; ++row)
-    for (const auto& c : characters(s.row_text(row)))
+    for (const auto& c : utf8_characters(s.row_text(row)))
       if ((c.size() > 1 && !allowed.count(c)) || c == "?") found += c + " (row " + std::to_string(row) + ") ";
   return found;
 }
@@ -110,7 +55,7 @@ TEST(ScreenWidths, TheDemoShowsOnlyWhatItsTextsHold) {
     PtySession& s = demo.session;
     ASSERT_TRUE(demo.ready()) << screen(s, 25);
     const std::string top = s.row_text(0);
-    const std::string expected = expected_row0(cols);
+    const std::string expected = demo_row0_before_clock(cols, "Next Timer 10:03");
     ASSERT_GE(top.size(), expected.size()) << top;
     EXPECT_EQ(top.substr(0, expected.size()), expected) << "Next Timer whole, the pattern around it as it is";
     EXPECT_TRUE(std::regex_match(top.substr(expected.size()), kClock)) << "the clock whole: " << top;
