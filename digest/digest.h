@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "textscan/text_reader.h"
+#include "platform/ascii_compare.h"
 #include "platform/console_out.h"
 #include "platform/local_time.h"
 
@@ -65,8 +66,7 @@ void scan_mail_section(textscan::TextReader& log, DigestTexts& texts);
 void scan_weather_section(textscan::TextReader& log, DigestTexts& texts);
 
 // Line tests shared by the scanners.
-// White space as the C library's "%d" and "%s" skip it.
-inline bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+using platform::is_c_space;  // white space as "%d" and "%s" skip it
 bool line_is(std::string_view text, std::string_view key);            // whole line, ASCII any case
 bool line_begins(std::string_view text, std::string_view key);        // prefix, ASCII any case
 bool line_begins_exact(std::string_view text, std::string_view key);  // prefix, byte for byte
