@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include "textscan/line_scan.h"
+#include "textscan/vector_line_scan.h"
 
 namespace textscan {
 
@@ -15,9 +16,6 @@ namespace {
 // every 4 KiB page of the mapping; a fetch does not fault, so one past the
 // end of what may be read is harmless.
 constexpr size_t kFetchAhead = 2048;
-
-// A byte that is not compared matches anything: its mask is all ones.
-uint64_t any_byte(const StartPattern& p, int a, int j) { return p.compared[a][j] ? 0 : ~uint64_t{0}; }
 
 __attribute__((target("avx512bw"))) uint64_t avx512_scan(const char* at, size_t n, const StartPattern& p,
                                                          uint64_t* line_feed_before, uint64_t* starts,
@@ -59,93 +57,20 @@ __attribute__((target("avx512bw"))) uint64_t avx512_scan(const char* at, size_t 
   return any;
 }
 
-// AVX2 and SSE2 compare the same way, 32 or 16 bytes at a time: one body
-// over the vector type. Each kernel takes the body and its steps in whole
-// (flatten), so that every compare is compiled for the instruction set of
-// the kernel it ends up in; the body alone is never called.
-#define TEXTSCAN_STEP static inline
-
-struct Avx2 {
-  using Vector = __m256i;
-  static constexpr int kWidth = 32;
-  TEXTSCAN_STEP __attribute__((target("avx2"))) Vector splat(char c) { return _mm256_set1_epi8(c); }
-  TEXTSCAN_STEP __attribute__((target("avx2"))) Vector load(const char* at) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  }
-  TEXTSCAN_STEP __attribute__((target("avx2"))) Vector equal(Vector a, Vector b) { return _mm256_cmpeq_epi8(a, b); }
-  TEXTSCAN_STEP __attribute__((target("avx2"))) Vector both(Vector a, Vector b) { return _mm256_and_si256(a, b); }
-  TEXTSCAN_STEP __attribute__((target("avx2"))) Vector either(Vector a, Vector b) { return _mm256_or_si256(a, b); }
-  TEXTSCAN_STEP __attribute__((target("avx2"))) uint64_t bits(Vector v) {
-    return static_cast<uint32_t>(_mm256_movemask_epi8(v));
-  }
-};
-
-// SSE2 is part of every x86-64 processor: no target needed.
+// SSE2 is part of every x86-64 processor: no target needed. AVX2 is the
+// same body over vectors of 32 bytes, in a file built for it.
 struct Sse2 {
   using Vector = __m128i;
   static constexpr int kWidth = 16;
-  TEXTSCAN_STEP Vector splat(char c) { return _mm_set1_epi8(c); }
-  TEXTSCAN_STEP Vector load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-  TEXTSCAN_STEP Vector equal(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }
-  TEXTSCAN_STEP Vector both(Vector a, Vector b) { return _mm_and_si128(a, b); }
-  TEXTSCAN_STEP Vector either(Vector a, Vector b) { return _mm_or_si128(a, b); }
-  TEXTSCAN_STEP uint64_t bits(Vector v) { return static_cast<uint16_t>(_mm_movemask_epi8(v)); }
+  static Vector splat(char c) { return _mm_set1_epi8(c); }
+  static Vector load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+  static Vector equal(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }
+  static Vector both(Vector a, Vector b) { return _mm_and_si128(a, b); }
+  static Vector either(Vector a, Vector b) { return _mm_or_si128(a, b); }
+  static uint64_t bits(Vector v) { return static_cast<uint16_t>(_mm_movemask_epi8(v)); }
 };
 
-#undef TEXTSCAN_STEP
-
-// Vectors of 256 bits stay within the AVX2 kernel, where they are native.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-template <typename V>
-inline uint64_t vector_scan(const char* at, size_t n, const StartPattern& p, uint64_t* line_feed_before,
-                            uint64_t* starts, uint64_t* without_line_feed) {
-  using Vector = typename V::Vector;
-  const Vector lf = V::splat('\n'), first = V::splat(p.first);
-  const Vector r00 = V::splat(p.rest[0][0]), r01 = V::splat(p.rest[0][1]);
-  const Vector r10 = V::splat(p.rest[1][0]), r11 = V::splat(p.rest[1][1]);
-  const Vector d00 = V::splat(static_cast<char>(any_byte(p, 0, 0)));
-  const Vector d01 = V::splat(static_cast<char>(any_byte(p, 0, 1)));
-  const Vector d10 = V::splat(static_cast<char>(any_byte(p, 1, 0)));
-  const Vector d11 = V::splat(static_cast<char>(any_byte(p, 1, 1)));
-  uint64_t carry = *line_feed_before, any = 0, empty = 0;
-  for (size_t k = 0; k < n; ++k, at += kScanSuperblock) {
-    uint64_t l[4], s[4];
-    for (int j = 0; j < 4; ++j) {
-      uint64_t lj = 0, fj = 0;
-      for (int q = 0; q < 64 / V::kWidth; ++q) {
-        const char* b = at + 64 * j + V::kWidth * q;
-        const Vector here = V::load(b), one_on = V::load(b + 1), two_on = V::load(b + 2);
-        const Vector a = V::both(V::either(V::equal(one_on, r00), d00), V::either(V::equal(two_on, r01), d01));
-        const Vector c = V::both(V::either(V::equal(one_on, r10), d10), V::either(V::equal(two_on, r11), d11));
-        const Vector head = V::both(V::equal(here, first), V::either(a, c));
-        lj |= V::bits(V::equal(here, lf)) << (V::kWidth * q);
-        fj |= V::bits(head) << (V::kWidth * q);
-      }
-      l[j] = lj;
-      s[j] = ((lj << 1) | carry) & fj;
-      carry = lj >> 63;
-    }
-    if ((s[0] | s[1] | s[2] | s[3]) == 0 && (l[0] | l[1] | l[2] | l[3]) != 0) continue;
-    for (int j = 0; j < 4; ++j) {
-      starts[4 * k + j] = s[j];
-      any |= static_cast<uint64_t>(s[j] != 0) << (4 * k + j);
-    }
-    empty |= static_cast<uint64_t>((l[0] | l[1] | l[2] | l[3]) == 0) << k;
-  }
-  *line_feed_before = carry;
-  *without_line_feed = empty;
-  return any;
-}
-
-__attribute__((target("avx2"), flatten)) uint64_t avx2_scan(const char* at, size_t n, const StartPattern& p,
-                                                            uint64_t* line_feed_before, uint64_t* starts,
-                                                            uint64_t* without_line_feed) {
-  return vector_scan<Avx2>(at, n, p, line_feed_before, starts, without_line_feed);
-}
-#pragma GCC diagnostic pop
-
-__attribute__((flatten)) uint64_t sse2_scan(const char* at, size_t n, const StartPattern& p, uint64_t* line_feed_before, uint64_t* starts,
+uint64_t sse2_scan(const char* at, size_t n, const StartPattern& p, uint64_t* line_feed_before, uint64_t* starts,
                    uint64_t* without_line_feed) {
   return vector_scan<Sse2>(at, n, p, line_feed_before, starts, without_line_feed);
 }
@@ -182,7 +107,7 @@ BlockScan cpu_block_scan(ScanKernel kernel) {
     case ScanKernel::avx512:
       return support.avx512bw ? avx512_scan : nullptr;
     case ScanKernel::avx2:
-      return support.avx2 ? avx2_scan : nullptr;
+      return support.avx2 ? avx2_block_scan : nullptr;
     case ScanKernel::sse2:
       return sse2_scan;
     default:
