@@ -28,6 +28,10 @@ enum class ReplaceResult {
 // written first, and a failed write puts the old bytes and length back.
 // A write refused by the file size limit is a failed write, never the end of
 // the program.
+// The two paths name the same file (links followed): the same device and
+// inode, or volume and file index. False when either cannot be looked at.
+bool same_file(const std::string& a, const std::string& b);
+
 ReplaceResult replace_file_contents(const std::string& path, std::string_view content,
                                     WriteFunction write_fn = nullptr);
 

@@ -21,6 +21,13 @@ class FileLines {
   bool next(std::string_view& line);
   // The line last given holds only ASCII bytes.
   bool ascii() const { return ascii_; }
+  // The line last given (or a view of it from a later start) as the file
+  // holds it: with the bytes after a NUL, without its line end.
+  std::string_view whole(std::string_view line) const {
+    const char* stop = buf_.get() + pos_;
+    if (stop > line.data() && stop[-1] == '\n' && --stop > line.data() && stop[-1] == '\r') --stop;
+    return std::string_view(line.data(), static_cast<size_t>(stop - line.data()));
+  }
 
  private:
   bool read_more();

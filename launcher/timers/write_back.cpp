@@ -1,31 +1,27 @@
 #include "launcher/timers/write_back.h"
 
 #include "launcher/state/key_compare.h"
+#include "launcher/timers/item_keys.h"
 #include "launcher/timers/override_store.h"
 
 namespace karvel {
 
 namespace {
 
-bool is_item_key_line(std::string_view e) {
-  if (e.empty()) return false;
-  const char first = ascii_upper(e[0]);  // most entries are superseded ones, "xxx..."
-  for (std::string_view key : {"CHECK=", "STARTTIME=", "AFTER=", "ACCEL=", "STARTTIMES="})
-    if (key[0] == first && begins_any_case(e, key)) return true;
-  return false;
-}
-
-// A group line whose item-key line was superseded goes with it.
+// A group line that carries nothing any more goes with what it carried: its
+// item-key line was superseded ("xxx", which counts as no key) and no kept
+// line stood under it. The group's first three bytes get the same "xxx"
+// mark as a superseded entry, so the write pass leaves it out.
 void mark_dead_groups(OverrideStore& store) {
   char* last_group = nullptr;
-  bool live_key = false;
+  bool live = false;
   for_each_entry(store, [&](char* e, std::string_view entry) {
     if (begins_any_case(entry, "ID=")) {
-      if (last_group && !live_key) last_group[0] = last_group[1] = last_group[2] = 'x';
+      if (last_group && !live) last_group[0] = last_group[1] = last_group[2] = 'x';
       last_group = e;
-      live_key = false;
-    } else if (is_item_key_line(entry)) {
-      live_key = true;
+      live = false;
+    } else if (entry[0] == kKeptMark || is_item_key_line(entry)) {
+      live = true;
     }
   });
 }
@@ -36,9 +32,22 @@ std::string state_file_content(OverrideStore& store) {
   mark_dead_groups(store);
   // In the file's own form: its mark, its lines as read, its line end.
   std::string content = store.byte_order_mark;
-  bool stopped = false;
+  bool stopped = false, written = false;
   for_each_entry(store, [&](char*, std::string_view entry) {
-    if (stopped || entry.starts_with("xxx")) return;
+    if (stopped) return;
+    if (entry[0] == kTailMark) {  // belongs to the entry before it
+      if (written) content.insert(content.size() - store.line_end.size(), unescape_entry(entry));
+      return;
+    }
+    // Superseded entries and dead groups: the "xxx" mark, compared exactly.
+    // A line of the file that begins "xxx" is a kept line and begins with
+    // its mark instead.
+    written = !entry.starts_with("xxx");
+    if (!written) return;
+    if (entry[0] == kKeptMark) {
+      content.append(unescape_entry(entry)).append(store.line_end);
+      return;
+    }
     if (same_any_case(entry, "change")) {
       stopped = true;
       return;

@@ -209,6 +209,11 @@ ReplaceResult replace_through_temporary(const std::string& target, const std::st
 
 }  // namespace
 
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && same_file(sa, sb);
+}
+
 ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn) {
   if (!write_fn) write_fn = system_write;
   SizeLimitRefusesQuietly size_limit;
