@@ -133,7 +133,7 @@ TEST(TimerStateFile, SelectsItemsByIdAndStoresWhatTakesEffect) {
   // Lines that take no effect are kept, marked, for the rewrite: those under
   // no item as they stand, one under item 4 after a group line of its own.
   EXPECT_EQ(store_entries(at.k.store),
-            "\x01STARTTIME=6:00|ID=12|STARTTIME=10:00|ID=12|CHECK=on|\x01id=77|\x01STARTTIME=9:00|\x01"
+            "\x03STARTTIME=6:00|ID=12|STARTTIME=10:00|ID=12|CHECK=on|\x03id=77|\x03STARTTIME=9:00|\x03"
             "ACCEL=F2|shadow=on|ID=4|\x01"
             "bogus line|locate=3,3");
 

@@ -275,6 +275,8 @@ int16_t read_state_lines(Launcher& k, std::FILE* file) {
 }
 
 int16_t read_state(Launcher& k, std::FILE* file) {
+  // Before the lines: a save by someone else while they are read then shows.
+  k.store.read_as = platform::identify_open_file(file);
   k.store.line_end = first_line_end(file);
   k.store.byte_order_mark.clear();
   // Start times wait for the end of the file, which decides which of them a

@@ -150,6 +150,8 @@ int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view 
     return !line.empty() && line[0] == '{' ? header_number(line) : kNotASetting;
   }
   if (store_flag == 0) return kSettingTaken;
+  // Of several max= lines the smallest size wins, so each stays in force.
+  if (key >= 0 && kKeys[key].value == Value::kMax) key = kNeverSuperseded;
   return store_setting_line(k.store, own, key) == kStoreFull ? kStoreFull : kSettingTaken;
 }
 

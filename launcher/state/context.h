@@ -83,6 +83,7 @@ struct OverrideStore {
   size_t group_end = 0;
   int16_t group_id = 0;
   bool group_open = false;
+  platform::FileIdentity read_as;  // the state file as it was read: the rewrite replaces only that
   bool holds_menu_marker = false;  // the state file holds a ":KARVEL_INI" line: never rewritten
   std::string line_end = "\n";  // the state file's own line end, written back
   std::string byte_order_mark;  // a UTF-8 state file's mark, written back before its lines

@@ -130,10 +130,12 @@ void close_group(OverrideStore& store, bool in_group, int16_t id) {
 int16_t store_setting_line(OverrideStore& store, std::string_view line, int key) {
   if (line.empty()) return 0;
   if (!make_room(store, line.size())) return kStoreFull;
-  if (store.walk)
-    store.walk(store, false, 0, line);
-  else
-    supersede_setting(store, key, store.store_used);
+  if (key != kNeverSuperseded) {
+    if (store.walk)
+      store.walk(store, false, 0, line);
+    else
+      supersede_setting(store, key, store.store_used);
+  }
   append_entry(store, line);
   return 0;
 }
@@ -152,7 +154,7 @@ bool store_kept_line(OverrideStore& store, std::string_view line, bool in_group,
   const bool shares_group =
       store.group_open && store.group_end == store.store_used && store.group_id == id;
   if (in_group && !shares_group) append_group_line(store, id);
-  append_escaped(store, kKeptMark, line);
+  append_escaped(store, in_group ? kKeptMark : kFreeMark, line);
   close_group(store, in_group, id);
   return true;
 }

@@ -10,8 +10,10 @@
 //   only because no other entry can begin so: recognised lines begin with
 //   their key, and a line of the file that itself begins "xxx" is no key, so
 //   it is a kept line, which carries a mark byte of its own in front;
-// - kept lines (kKeptMark first): any other line of the file, written back
-//   byte for byte, NULs included (escaped, below);
+// - kept lines: any other line of the file, written back byte for byte, NULs
+//   included (escaped); kKeptMark first for one that stood under an item's
+//   "ID=" line (and follows a group line of that item), kFreeMark for one
+//   that stood under none;
 // - line tails (kTailMark first): the bytes from a NUL in a stored line to
 //   its line end, which the parsers never see but the file keeps.
 #pragma once
@@ -32,11 +34,16 @@ inline constexpr size_t kMaxStoreBytes = size_t{16} << 20;
 
 inline constexpr char kKeptMark = '\x01';
 inline constexpr char kTailMark = '\x02';
+inline constexpr char kFreeMark = '\x03';
+
+// The key of a setting whose earlier lines stay in force.
+inline constexpr int kNeverSuperseded = -1;
 
 // A line the settings parser took, key the number of its setting (the same
 // number for every spelling of a key): 0 when stored (or when the line is
 // empty), kStoreFull when the store cannot grow. It supersedes the earlier
-// entry of its key in any group.
+// entry of its key in any group (kNeverSuperseded: none, and no later line
+// supersedes it).
 int16_t store_setting_line(OverrideStore& store, std::string_view line, int key);
 // Stores a group line "ID=<id>" and the item-key line after it (key: the
 // number of its item key), which supersedes the earlier entry of that key
