@@ -77,11 +77,14 @@ std::string up_to_last_change(const std::string& state) {
 }
 
 // The rewrite changes nothing that a run takes from the file, and a second
-// rewrite writes the same file. Only for files of ASCII bytes: whether a file
-// is read as UTF-8 is decided by all its lines, including dropped ones.
+// rewrite writes the same file. Only for files of ASCII bytes (whether a file
+// is read as UTF-8 is decided by all its lines, including dropped ones) whose
+// carriage returns all stand before a line feed.
 void check_rewrite(const std::string& menu, const std::string& state, const uint8_t* data, size_t size, int hour) {
+  size_t split = 0;
+  while (split < size && data[split] != 0xff) ++split;
   for (size_t i = 0; i < size; ++i)
-    if (data[i] >= 0x80 && data[i] != 0xff) return;
+    if (data[i] >= 0x80 && i != split) return;
   static const std::string cut = temp_path("cut");
   static const std::string again = temp_path("again");
   std::FILE* f = std::fopen(state.c_str(), "rb");
@@ -90,6 +93,10 @@ void check_rewrite(const std::string& menu, const std::string& state, const uint
   char buf[4096];
   while (size_t n = std::fread(buf, 1, sizeof buf, f)) bytes.append(buf, n);
   std::fclose(f);
+  // A carriage return that no line feed follows stays in its line, but
+  // written back before a line feed it becomes part of the line end.
+  for (size_t cr = bytes.find('\r'); cr != std::string::npos; cr = bytes.find('\r', cr + 1))
+    if (cr + 1 == bytes.size() || bytes[cr + 1] != '\n') return;
   const std::string original = up_to_last_change(bytes);
   write_file(cut, reinterpret_cast<const uint8_t*>(original.data()), original.size());
   const std::string before = karvel_oracle::run_outcome(menu, cut, hour, 0);

@@ -30,6 +30,8 @@ std::string random_line(std::mt19937& rng) {
       // Lines the reader does not take, which the rewrite keeps.
       "# a comment", "rem ID=3", "  ", "\t# indented", "xxx", "ID=12345", "  id=77", "STARTTIMEX=1:00", "[x]",
       "ACCEL=", "max=70,30", "AFTER=120", "STARTTIME=0:00",
+      // Values that cannot be read whole leave the earlier line in force.
+      "locate=zz", "locate=7", "locate=8,x", "attr_cursor=zz", "ATTR_WALL=", "max=x",
   };
   // Bytes after a NUL: the parsers never see them, the rewrite keeps them.
   static const char* const kNulLines[][2] = {{"info=a", "b.txt"}, {"CHECK=on", "x"}, {"junk", "y"}, {"", "z"},

@@ -71,9 +71,10 @@ struct OverrideStore {
   size_t store_capacity = 0;   // allocated bytes; 512 at first, doubling
   bool store_failed = false;   // an allocation failed: the store is gone for this run
   int16_t change_flag = 0;     // a "change" line asks for the write-back
-  // Where the live entry of each key stands, so that storing a line never
-  // walks the store: by the setting's number (offset + 1, 0 for none) ...
-  std::vector<size_t> live_setting;
+  // Where the live entries of each key stand, so that storing a line never
+  // walks the store: by the setting's number, their offsets (more than one
+  // where a line could not be read whole and left the one before in force) ...
+  std::vector<std::vector<size_t>> live_setting;
   // ... and by item id and item key's number: for each id's slot, the
   // offsets + 1 of its keys' live entries.
   IdSlots item_slots;

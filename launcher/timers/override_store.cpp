@@ -25,11 +25,15 @@ void mark_superseded(char* entry) {
 
 // The entry about to be stored at offset at is the live one of its key from
 // now on; the one before it, if any, is superseded.
-void supersede_setting(OverrideStore& store, int key, size_t at) {
+void supersede_setting(OverrideStore& store, int key, size_t at, bool overrides) {
   const size_t slot = static_cast<size_t>(key);
-  if (slot >= store.live_setting.size()) store.live_setting.resize(slot + 1, 0);
-  if (store.live_setting[slot]) mark_superseded(store.store_text + store.live_setting[slot] - 1);
-  store.live_setting[slot] = at + 1;
+  if (slot >= store.live_setting.size()) store.live_setting.resize(slot + 1);
+  std::vector<size_t>& live = store.live_setting[slot];
+  if (overrides) {
+    for (size_t entry : live) mark_superseded(store.store_text + entry);
+    live.clear();
+  }
+  live.push_back(at);
 }
 
 void supersede_item(OverrideStore& store, int16_t id, int key, size_t at) {
@@ -127,14 +131,14 @@ void close_group(OverrideStore& store, bool in_group, int16_t id) {
 
 }  // namespace
 
-int16_t store_setting_line(OverrideStore& store, std::string_view line, int key) {
+int16_t store_setting_line(OverrideStore& store, std::string_view line, int key, bool overrides) {
   if (line.empty()) return 0;
   if (!make_room(store, line.size())) return kStoreFull;
   if (key != kNeverSuperseded) {
-    if (store.walk)
+    if (!store.walk)
+      supersede_setting(store, key, store.store_used, overrides);
+    else if (overrides)
       store.walk(store, false, 0, line);
-    else
-      supersede_setting(store, key, store.store_used);
   }
   append_entry(store, line);
   return 0;

@@ -43,8 +43,9 @@ inline constexpr int kNeverSuperseded = -1;
 // number for every spelling of a key): 0 when stored (or when the line is
 // empty), kStoreFull when the store cannot grow. It supersedes the earlier
 // entry of its key in any group (kNeverSuperseded: none, and no later line
-// supersedes it).
-int16_t store_setting_line(OverrideStore& store, std::string_view line, int key);
+// supersedes it). overrides false: a line whose value could not be read
+// whole, which leaves the earlier lines of its key in force beside it.
+int16_t store_setting_line(OverrideStore& store, std::string_view line, int key, bool overrides = true);
 // Stores a group line "ID=<id>" and the item-key line after it (key: the
 // number of its item key), which supersedes the earlier entry of that key
 // stored for the same id.
