@@ -70,3 +70,10 @@ $(DOS_BUILD)/KSTATE.TXT: examples/karvel-state.txt
 $(DOS_BUILD)/CAPTURE.LOG: examples/capture.log
 	@mkdir -p $(DOS_BUILD)
 	cp $< $@
+
+# The DOS file steps' own test program, run by make test-dos.
+DOS_FILES_TEST_OBJ := $(call dos_obj,$(DOS_RUNTIME) tests/dos/dos_files_test.cpp platform/dos/dos_file_replace.cpp)
+$(DOS_BUILD)/filetest.elf: $(DOS_FILES_TEST_OBJ) platform/dos/dos.ld
+	$(DOS_LD) $(DOS_LDFLAGS) $(DOS_FILES_TEST_OBJ) -o $@ -Map $(@:.elf=.map)
+$(DOS_BUILD)/FILETEST.EXE: $(DOS_BUILD)/filetest.elf
+	$(DOS_OBJCOPY) -O binary $< $@
