@@ -71,7 +71,7 @@ test-windows: windows
 # build-dos/TOBRIN.EXE, MZ executables for 32-bit protected mode.
 dos:
 	scripts/ensure-deps.sh dos
-	$(MAKE) -j $(JOBS) build-dos/KARVEL.EXE build-dos/TOBRIN.EXE build-dos/FILETEST.EXE $(DOS_DEMO_FILES)
+	$(MAKE) -j $(JOBS) build-dos/KARVEL.EXE build-dos/TOBRIN.EXE build-dos/FILETEST.EXE build-dos/FAULTTST.EXE $(DOS_DEMO_FILES)
 
 # Both programs run in DOSBox without a window, from batch files.
 test-dos: dos

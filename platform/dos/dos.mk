@@ -77,3 +77,8 @@ $(DOS_BUILD)/filetest.elf: $(DOS_FILES_TEST_OBJ) platform/dos/dos.ld
 	$(DOS_LD) $(DOS_LDFLAGS) $(DOS_FILES_TEST_OBJ) -o $@ -Map $(@:.elf=.map)
 $(DOS_BUILD)/FILETEST.EXE: $(DOS_BUILD)/filetest.elf
 	$(DOS_OBJCOPY) -O binary $< $@
+DOS_FAULT_TEST_OBJ := $(call dos_obj,$(DOS_RUNTIME) tests/dos/dos_fault_test.cpp platform/dos/dos_platform.cpp platform/console_out.cpp platform/cp932_unicode.cpp)
+$(DOS_BUILD)/faulttst.elf: $(DOS_FAULT_TEST_OBJ) platform/dos/dos.ld
+	$(DOS_LD) $(DOS_LDFLAGS) $(DOS_FAULT_TEST_OBJ) -o $@ -Map $(@:.elf=.map)
+$(DOS_BUILD)/FAULTTST.EXE: $(DOS_BUILD)/faulttst.elf
+	$(DOS_OBJCOPY) -O binary $< $@

@@ -7,7 +7,7 @@ build=$(cd "$1" && pwd)
 src=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
-cp "$build/TOBRIN.EXE" "$build/KARVEL.EXE" "$build/FILETEST.EXE" "$work/"
+cp "$build/TOBRIN.EXE" "$build/KARVEL.EXE" "$build/FILETEST.EXE" "$build/FAULTTST.EXE" "$work/"
 cp "$src/examples/capture.log" "$work/CAPTURE.LOG"
 mkdir "$work/LOGS"
 failures=0
@@ -33,6 +33,7 @@ unstamped() { sed '1s/^[0-9]*\/[0-9]* [0-9]*:[0-9]* //' "$1"; }
   printf 'TOBRIN.EXE NOSUCH.LOG >D_MISS.TXT\r\n'; note_code MISS
   printf 'KARVEL.EXE >K_USAGE.TXT\r\n'; note_code KUSAGE
   printf 'KARVEL.EXE NOSUCH.INI >K_MISS.TXT\r\n'; note_code KMISS
+  for f in div gp ud oom; do F=$(echo $f | tr a-z A-Z); printf "FAULTTST.EXE %s >F_%s.TXT\r\n" $f $F; note_code "F$F"; done
   printf 'mkdir FILES\r\ncd FILES\r\n..\\FILETEST.EXE >..\\FILES.TXT\r\ncd ..\r\n'; note_code FILES
 } >"$work/T.BAT"
 # Today's log for the folder form, named as DOS will name it.
@@ -70,6 +71,17 @@ if [ "$(code_of KMISS)" = 255 ] && grep -q '^NOSUCH.INI' "$work/K_MISS.TXT"; the
 else
   fail "KARVEL.EXE with a missing menu file: exit $(code_of KMISS)"
 fi
+# "プロセッサ例外で終了しました：" with the exception's number, and "メモリが足りません。".
+for f in div:00h gp:0Dh ud:06h oom:; do
+  name=${f%%:*} number=${f#*:} NAME=$(echo "${f%%:*}" | tr a-z A-Z)
+  if [ "$name" = oom ]; then message=$(printf '\203\201\203\202\203\212\202\252\221\253\202\350\202\334\202\271\202\361\201\102')
+  else message=$(printf '\203\166\203\215\203\132\203\142\203\124\227\341\212\117\202\305\217\111\227\271\202\265\202\334\202\265\202\275\201\106')$number; fi
+  if [ "$(code_of "F$NAME")" = 255 ] && grep -qF "$message" "$work/F_$NAME.TXT"; then
+    pass "FAULTTST.EXE $name: message and exit 255"
+  else
+    fail "FAULTTST.EXE $name: exit $(code_of "F$NAME")"; od -c "$work/F_$NAME.TXT" | head -3
+  fi
+done
 # The file steps' own cases, one line each.
 if [ -f "$work/FILES.TXT" ]; then
   tr -d '\r' <"$work/FILES.TXT" | sed 's/^/  FILETEST.EXE /'
