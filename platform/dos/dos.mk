@@ -27,7 +27,7 @@ DOS_RUNTIME := platform/dos/start.S platform/dos/dos_runtime.cpp platform/dos/do
 DOS_KARVEL_SRC := platform/dos/dos_karvel_main.cpp platform/dos/dos_platform.cpp platform/dos/dos_file_replace.cpp \
   $(wildcard launcher/state/*.cpp launcher/screen/*.cpp launcher/timers/*.cpp) \
   $(filter-out launcher/core/main.cpp launcher/core/windows_main.cpp,$(wildcard launcher/core/*.cpp)) \
-  platform/console_out.cpp platform/text_encoding.cpp platform/cp932_unicode.cpp \
+  platform/console_out.cpp platform/text_encoding.cpp platform/cp932_unicode.cpp platform/cell_grid.cpp \
   textscan/text_reader.cpp textscan/mapping_span_scan.cpp textscan/line_scan.cpp textscan/generic_line_scan.cpp
 DOS_TOBRIN_SRC := digest/main.cpp $(filter-out digest/main.cpp,$(wildcard digest/*.cpp)) \
   platform/console_out.cpp platform/cp932_unicode.cpp \
@@ -77,7 +77,7 @@ $(DOS_BUILD)/filetest.elf: $(DOS_FILES_TEST_OBJ) platform/dos/dos.ld
 	$(DOS_LD) $(DOS_LDFLAGS) $(DOS_FILES_TEST_OBJ) -o $@ -Map $(@:.elf=.map)
 $(DOS_BUILD)/FILETEST.EXE: $(DOS_BUILD)/filetest.elf
 	$(DOS_OBJCOPY) -O binary $< $@
-DOS_FAULT_TEST_OBJ := $(call dos_obj,$(DOS_RUNTIME) tests/dos/dos_fault_test.cpp platform/dos/dos_platform.cpp platform/console_out.cpp platform/cp932_unicode.cpp)
+DOS_FAULT_TEST_OBJ := $(call dos_obj,$(DOS_RUNTIME) tests/dos/dos_fault_test.cpp platform/dos/dos_platform.cpp platform/cell_grid.cpp platform/console_out.cpp platform/cp932_unicode.cpp)
 $(DOS_BUILD)/faulttst.elf: $(DOS_FAULT_TEST_OBJ) platform/dos/dos.ld
 	$(DOS_LD) $(DOS_LDFLAGS) $(DOS_FAULT_TEST_OBJ) -o $@ -Map $(@:.elf=.map)
 $(DOS_BUILD)/FAULTTST.EXE: $(DOS_BUILD)/faulttst.elf
