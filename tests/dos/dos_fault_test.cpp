@@ -2,10 +2,14 @@
 // exception (div, gp, ud) or memory that cannot be had (oom). Each must end
 // the run with a message and exit code 255, never hang or reboot; with the
 // DOS platform in place, so that its undo steps run on the way out.
+// "clock": a long stretch in protected mode without any BIOS or DOS call
+// still sees the BIOS tick count advance (the timer's interrupts are
+// serviced meanwhile); exit code 0 when ten ticks passed.
 #include <cstring>
 #include <new>
 
 #include "platform/dos/dos_platform.h"
+#include "platform/dos/dos_services.h"
 
 int main(int argc, char** argv) {
   platform::DosPlatform p;
@@ -18,6 +22,12 @@ int main(int argc, char** argv) {
       char* block = new char[60000];
       block[0] = 1;
     }
+  }
+  if (std::strcmp(what, "clock") == 0) {
+    uint32_t start = dos::peek32(0x46c);
+    for (uint32_t i = 0; i < 50000000u; ++i)
+      if (dos::peek32(0x46c) - start >= 10) return 0;
+    return 1;
   }
   return 0;
 }

@@ -34,6 +34,7 @@ unstamped() { sed '1s/^[0-9]*\/[0-9]* [0-9]*:[0-9]* //' "$1"; }
   printf 'KARVEL.EXE >K_USAGE.TXT\r\n'; note_code KUSAGE
   printf 'KARVEL.EXE NOSUCH.INI >K_MISS.TXT\r\n'; note_code KMISS
   for f in div gp ud oom; do F=$(echo $f | tr a-z A-Z); printf "FAULTTST.EXE %s >F_%s.TXT\r\n" $f $F; note_code "F$F"; done
+  printf 'FAULTTST.EXE clock\r\n'; note_code CLOCK
   printf 'mkdir FILES\r\ncd FILES\r\n..\\FILETEST.EXE >..\\FILES.TXT\r\ncd ..\r\n'; note_code FILES
 } >"$work/T.BAT"
 # Today's log for the folder form, named as DOS will name it.
@@ -82,6 +83,8 @@ for f in div:00h gp:0Dh ud:06h oom:; do
     fail "FAULTTST.EXE $name: exit $(code_of "F$NAME")"; od -c "$work/F_$NAME.TXT" | head -3
   fi
 done
+if [ "$(code_of CLOCK)" = 0 ]; then pass "the BIOS clock runs on while the program stays in protected mode"
+else fail "the BIOS clock stood still in protected mode: exit $(code_of CLOCK)"; fi
 # The file steps' own cases, one line each.
 if [ -f "$work/FILES.TXT" ]; then
   tr -d '\r' <"$work/FILES.TXT" | sed 's/^/  FILETEST.EXE /'
