@@ -76,10 +76,11 @@ test-windows: windows
 # build-dos/TOBRIN.EXE, MZ executables for 32-bit protected mode.
 dos:
 	scripts/ensure-deps.sh dos
-	$(MAKE) -j $(JOBS) build-dos/KARVEL.EXE build-dos/TOBRIN.EXE build-dos/FILETEST.EXE build-dos/FAULTTST.EXE $(DOS_DEMO_FILES)
+	$(MAKE) -j $(JOBS) build-dos/KARVEL.EXE build-dos/TOBRIN.EXE $(DOS_DEMO_FILES)
 
 # Both programs run in DOSBox without a window, from batch files.
 test-dos: dos
+	$(MAKE) -j $(JOBS) $(DOS_TEST_TOOLS)
 	tests/dos/run-dos-tests.sh build-dos
 
 # Each fuzz target for FUZZ_SECONDS, all at once.
