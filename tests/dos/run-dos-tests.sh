@@ -38,6 +38,7 @@ unstamped() { sed '1s/^[0-9]*\/[0-9]* [0-9]*:[0-9]* //' "$1"; }
   printf 'TOBRIN.EXE NOSUCH.LOG >D_MISS.TXT\r\n'; note_code MISS
   printf 'KARVEL.EXE >K_USAGE.TXT\r\n'; note_code KUSAGE
   printf 'KARVEL.EXE NOSUCH.INI >K_MISS.TXT\r\n'; note_code KMISS
+  printf 'KARVEL.EXE CON >K_CON.TXT\r\n'; note_code KCON
   for f in div gp ud oom; do F=$(echo $f | tr a-z A-Z); printf "FAULTTST.EXE %s >F_%s.TXT\r\n" $f $F; note_code "F$F"; done
   printf 'FAULTTST.EXE clock\r\n'; note_code CLOCK
   printf 'mkdir FILES\r\ncd FILES\r\n..\\FILETEST.EXE >..\\FILES.TXT\r\ncd ..\r\n'; note_code FILES
@@ -90,6 +91,11 @@ if [ "$(code_of KUSAGE)" = 255 ] && head -1 "$work/K_USAGE.TXT" | grep -q '^Karv
   pass "KARVEL.EXE without an argument: usage, exit 255"
 else
   fail "KARVEL.EXE without an argument: exit $(code_of KUSAGE)"
+fi
+if [ "$(code_of KCON)" = 255 ] && grep -q '^CON' "$work/K_CON.TXT"; then
+  pass "KARVEL.EXE CON: a device is no menu file (no wait for the keyboard), exit 255"
+else
+  fail "KARVEL.EXE CON: exit $(code_of KCON)"
 fi
 if [ "$(code_of KMISS)" = 255 ] && grep -q '^NOSUCH.INI' "$work/K_MISS.TXT"; then
   pass "KARVEL.EXE with a missing menu file: message, exit 255"
