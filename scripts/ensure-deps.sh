@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages that the build and the tests need are here.
 # As root it installs what is missing; otherwise it names the one command to run.
-# Usage: scripts/ensure-deps.sh [build|test|bench|package|windows]
+# Usage: scripts/ensure-deps.sh [build|test|bench|package|windows|dos]
 set -eu
 what=${1:-test}
 need=()
@@ -35,6 +35,13 @@ if [ "$what" = windows ]; then
   [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
   [ -f /usr/include/vterm.h ] || need+=(libvterm-dev)
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+fi
+if [ "$what" = dos ]; then
+  # The DOS test helper is assembled by clang and linked by ld.lld; DOSBox runs the tests.
+  have_cmd clang || need+=(clang)
+  have_cmd ld.lld || need+=(lld)
+  have_cmd objcopy || need+=(binutils)
+  have_cmd dosbox || need+=(dosbox)
 fi
 if [ "$what" = bench ]; then
   have_cmd dialog || need+=(dialog)
