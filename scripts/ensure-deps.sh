@@ -36,11 +36,15 @@ if [ "$what" = windows ]; then
   [ -f /usr/include/vterm.h ] || need+=(libvterm-dev)
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 fi
-if [ "$what" = dos ]; then
-  # The DOS test helper is assembled by clang and linked by ld.lld; DOSBox runs the tests.
-  have_cmd clang || need+=(clang)
+if [ "$what" = dos ] || [ "$what" = test ]; then
+  # The DOS programs: clang for a bare i386 target, lld and its linker
+  # script, objcopy for the flat image; the 32-bit C and C++ headers come
+  # from the multilib package (headers only, nothing of it is linked);
+  # dosbox runs the DOS tests headless.
+  have_cmd clang++ || need+=(clang)
   have_cmd ld.lld || need+=(lld)
   have_cmd objcopy || need+=(binutils)
+  [ -f /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h ] || need+=(g++-multilib)
   have_cmd dosbox || need+=(dosbox)
 fi
 if [ "$what" = bench ]; then
