@@ -43,12 +43,13 @@ run_one() {
   fi
   rm -rf "$dir"
   mkdir -p "$dir/expected" "$dir/dos" "$dir/home"
-  cp "$src"/* "$dir/expected/"
+  cp -r "$src"/* "$dir/expected/"
   # ";copy FROM TO" lines bring files of the repository in.
   tr -d '\r' < "$src/KEYS.TXT" | sed -n 's/^;copy[[:space:]]\+//p' | while read -r from to; do
+    mkdir -p "$(dirname "$dir/expected/$to")"
     cp "$here/$from" "$dir/expected/$to"
   done
-  cp "$dir/expected"/* "$dir/dos/"
+  cp -r "$dir/expected"/* "$dir/dos/"
   # ";fails stuck": the machinery's own check that a script which runs out
   # ends the run at once on both sides.
   local fails=
@@ -86,6 +87,17 @@ run_one() {
     echo "FAIL $name: a script that runs out did not stop the run on both sides"
     return 1
   fi
+  # ";exit N": the exit code the scenario is about, beside the comparison.
+  local want got
+  want=$(tr -d '\r' < "$src/KEYS.TXT" | sed -n 's/^;exit[[:space:]]\+\([0-9]*\).*/\1/p' | head -n 1)
+  got=$(tr -d '\r\n' < "$dir/dos/RC.TXT" 2>/dev/null || echo none)
+  if [ -n "$want" ] && [ "$got" != "$want" ] && [ -z "$why" ]; then why="exit code $got, not $want"; fi
+  # ";same FILE REPO_FILE": a result held to a file of the repository too.
+  local file other
+  while read -r file other; do
+    [ -n "$file" ] || continue
+    cmp -s "$dir/dos/$file" "$here/$other" || why="${why:+$why; }$file is not $other"
+  done < <(tr -d '\r' < "$src/KEYS.TXT" | sed -n 's/^;same[[:space:]]\+//p')
   if "$tool" compare "$dir/expected" "$dir/dos" > "$dir/compare.log" 2>&1 && [ -z "$why" ]; then
     echo "ok   $name ($((SECONDS - start))s)"
     return 0

@@ -194,6 +194,10 @@ int expect(const fs::path& dir) {
     return 2;
   }
   std::vector<std::string> args = words(script.run);
+  // DOS paths in the native file system.
+  for (auto& a : args)
+    for (auto& c : a)
+      if (c == '\\') c = '/';
   if (args.empty()) return 2;
   std::vector<const char*> argv;
   for (auto& a : args) argv.push_back(a.c_str());
