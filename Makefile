@@ -71,7 +71,7 @@ test-windows: windows
 # build-dos/TOBRIN.EXE, MZ executables for 32-bit protected mode.
 dos:
 	scripts/ensure-deps.sh dos
-	$(MAKE) -j $(JOBS) build-dos/KARVEL.EXE build-dos/TOBRIN.EXE
+	$(MAKE) -j $(JOBS) build-dos/KARVEL.EXE build-dos/TOBRIN.EXE build-dos/FILETEST.EXE $(DOS_DEMO_FILES)
 
 # Both programs run in DOSBox without a window, from batch files; then the
 # screen scenarios of tests/dos/scenarios, each held cell by cell to the same

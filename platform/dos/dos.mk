@@ -54,3 +54,26 @@ $(DOS_BUILD)/TOBRIN.EXE: $(DOS_BUILD)/tobrin.elf
 	$(DOS_OBJCOPY) -O binary $< $@
 
 -include $(shell find $(DOS_BUILD)/obj -name '*.d' 2>/dev/null)
+
+# The folder to copy to a DOS machine: both programs and the demo's files
+# under 8.3 names.
+DOS_DEMO_FILES := $(DOS_BUILD)/KDEMO.BAT $(DOS_BUILD)/KINFO.TXT $(DOS_BUILD)/KSTATE.TXT $(DOS_BUILD)/CAPTURE.LOG
+$(DOS_BUILD)/KDEMO.BAT: examples/KDEMO.BAT
+	@mkdir -p $(DOS_BUILD)
+	cp $< $@
+$(DOS_BUILD)/KINFO.TXT: examples/karvel-info.txt
+	@mkdir -p $(DOS_BUILD)
+	cp $< $@
+$(DOS_BUILD)/KSTATE.TXT: examples/karvel-state.txt
+	@mkdir -p $(DOS_BUILD)
+	cp $< $@
+$(DOS_BUILD)/CAPTURE.LOG: examples/capture.log
+	@mkdir -p $(DOS_BUILD)
+	cp $< $@
+
+# The DOS file steps' own test program, run by make test-dos.
+DOS_FILES_TEST_OBJ := $(call dos_obj,$(DOS_RUNTIME) tests/dos/dos_files_test.cpp platform/dos/dos_file_replace.cpp)
+$(DOS_BUILD)/filetest.elf: $(DOS_FILES_TEST_OBJ) platform/dos/dos.ld
+	$(DOS_LD) $(DOS_LDFLAGS) $(DOS_FILES_TEST_OBJ) -o $@ -Map $(@:.elf=.map)
+$(DOS_BUILD)/FILETEST.EXE: $(DOS_BUILD)/filetest.elf
+	$(DOS_OBJCOPY) -O binary $< $@

@@ -7,7 +7,7 @@ build=$(cd "$1" && pwd)
 src=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
-cp "$build/TOBRIN.EXE" "$build/KARVEL.EXE" "$work/"
+cp "$build/TOBRIN.EXE" "$build/KARVEL.EXE" "$build/FILETEST.EXE" "$work/"
 cp "$src/examples/capture.log" "$work/CAPTURE.LOG"
 mkdir "$work/LOGS"
 failures=0
@@ -33,6 +33,7 @@ unstamped() { sed '1s/^[0-9]*\/[0-9]* [0-9]*:[0-9]* //' "$1"; }
   printf 'TOBRIN.EXE NOSUCH.LOG >D_MISS.TXT\r\n'; note_code MISS
   printf 'KARVEL.EXE >K_USAGE.TXT\r\n'; note_code KUSAGE
   printf 'KARVEL.EXE NOSUCH.INI >K_MISS.TXT\r\n'; note_code KMISS
+  printf 'mkdir FILES\r\ncd FILES\r\n..\\FILETEST.EXE >..\\FILES.TXT\r\ncd ..\r\n'; note_code FILES
 } >"$work/T.BAT"
 # Today's log for the folder form, named as DOS will name it.
 cp "$src/examples/capture.log" "$work/LOGS/#$(date +%m%d).LOG"
@@ -69,5 +70,11 @@ if [ "$(code_of KMISS)" = 255 ] && grep -q '^NOSUCH.INI' "$work/K_MISS.TXT"; the
 else
   fail "KARVEL.EXE with a missing menu file: exit $(code_of KMISS)"
 fi
+# The file steps' own cases, one line each.
+if [ -f "$work/FILES.TXT" ]; then
+  tr -d '\r' <"$work/FILES.TXT" | sed 's/^/  FILETEST.EXE /'
+  failures=$((failures + $(grep -c '^FAIL' "$work/FILES.TXT" || true)))
+fi
+if [ "$(code_of FILES)" = 0 ] && grep -q '^PASS' "$work/FILES.TXT"; then pass "FILETEST.EXE: exit 0"; else fail "FILETEST.EXE: exit $(code_of FILES)"; fi
 [ "$failures" -eq 0 ] || { echo "$failures DOS test(s) failed"; exit 1; }
 echo "All DOS tests passed"
