@@ -35,8 +35,14 @@ run_one() {
   local name=$1 src=$here/tests/dos/scenarios/$1 dir=$work/$1
   local prog
   prog=$(sed -n 's/^run[[:space:]]*\([^[:space:]]*\).*/\1/p' "$src/KEYS.TXT" | tr -d '\r' | head -n 1)
-  local progfile
+  local progfile reason
   progfile=$(program_file "$prog")
+  # ";skip REASON": a scenario that shows a fault still open.
+  reason=$(tr -d '\r' < "$src/KEYS.TXT" | sed -n 's/^;skip[[:space:]]\+//p' | head -n 1)
+  if [ -n "$reason" ] && [ -z "${DOS_TEST_UNSKIP:-}" ]; then
+    echo "SKIP $name: $reason"
+    return 0
+  fi
   if [ ! -f "$progfile" ]; then
     echo "SKIP $name: $prog is not built (make dos)"
     return 0
@@ -59,10 +65,16 @@ run_one() {
   fi
   cp "$helpers/KTEST.COM" "$progfile" "$dir/dos/"
   [ "$prog" = KARVEL.EXE ] && [ -f "$dos_build/TOBRIN.EXE" ] && cp "$dos_build/TOBRIN.EXE" "$dir/dos/"
-  crlf '@echo off' 'cls' 'KTEST KEYS.TXT > STDOUT.TXT' > "$dir/dos/T.BAT"
-  crlf '[sdl]' 'output=surface' '[cpu]' 'core=auto' 'cycles=max' '[mixer]' 'nosound=true' \
-       '[speaker]' 'pcspeaker=false' 'tandy=off' 'disney=false' '[sblaster]' 'sbtype=none' '[gus]' 'gus=false' \
-       > "$dir/dosbox.conf"
+  # ";batch LINE": a line of the batch file before the helper runs (SET ...).
+  {
+    crlf '@echo off'
+    tr -d '\r' < "$src/KEYS.TXT" | sed -n 's/^;batch[[:space:]]\+//p' | while IFS= read -r line; do crlf "$line"; done
+    crlf 'cls' 'KTEST KEYS.TXT > STDOUT.TXT'
+  } > "$dir/dos/T.BAT"
+  # The machine of scripts/dosbox-run.sh: a PC with EMS, XMS and upper memory.
+  crlf '[sdl]' 'fullscreen=false' 'output=surface' '[dosbox]' 'machine=svga_s3' 'memsize=16' '[cpu]' 'core=normal' \
+       'cycles=max' '[mixer]' 'nosound=true' '[speaker]' 'pcspeaker=false' '[midi]' 'mpu401=none' '[dos]' 'xms=true' \
+       'ems=true' 'umb=true' 'keyboardlayout=auto' > "$dir/dosbox.conf"
   local start=$SECONDS
   HOME=$dir/home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     dosbox -conf "$dir/dosbox.conf" -noconsole -c "mount c \"$dir/dos\"" -c "c:" -c "call T.BAT" -c "exit" \

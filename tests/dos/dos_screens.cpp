@@ -48,6 +48,13 @@ void write_bytes(const fs::path& p, const std::string& bytes) {
 bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc); }
 bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xfc && b != 0x7f; }
 
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> w;
+  std::istringstream in(line);
+  for (std::string x; in >> x;) w.push_back(x);
+  return w;
+}
+
 struct ScriptEnded : std::runtime_error {
   ScriptEnded() : std::runtime_error("the program waits for a key the script does not have") {}
 };
@@ -104,6 +111,22 @@ class ScriptedPlatform : public platform::MemoryPlatform {
     char line[32];
     std::snprintf(line, sizeof line, "cancel\r\nset %02x:%02x:%02x\r\n", h, m, s);
     alarm_log += line;
+  }
+
+  // The twin of the one wallpaper command the scenarios use, "TYPE FILE >
+  // CON": the file's lines from the top row, as DOS writes them there after
+  // a clear screen.
+  void run_command(const std::string& command_line) override {
+    command_output.clear();
+    std::vector<std::string> w = words(command_line);
+    if (w.size() == 4 && w[0] == "TYPE" && w[2] == ">" && w[3] == "CON") {
+      std::istringstream in(read_bytes(w[1]));
+      for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        command_output.push_back(line);
+      }
+    }
+    MemoryPlatform::run_command(command_line);
   }
 
   // The rows as the text buffer holds them: a double-byte character whose
@@ -177,13 +200,6 @@ const probe_io probe_on_memory = {
       return t.hour * 3600L + t.minute * 60 + t.second;
     },
 };
-
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> w;
-  std::istringstream in(line);
-  for (std::string x; in >> x;) w.push_back(x);
-  return w;
-}
 
 int expect(const fs::path& dir) {
   fs::current_path(dir);
