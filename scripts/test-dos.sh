@@ -24,6 +24,7 @@ program_file() {
   case $1 in
     KARVEL.EXE|TOBRIN.EXE) echo "$dos_build/$1" ;;
     PROBE.COM) echo "$helpers/$1" ;;
+    *COMMAND.COM) echo "$dos_build/KARVEL.EXE" ;;  # the interpreter is DOSBox's own
     *) echo "$here/examples/$1" ;;
   esac
 }
@@ -50,11 +51,13 @@ run_one() {
   rm -rf "$dir"
   mkdir -p "$dir/expected" "$dir/dos" "$dir/home"
   cp -r "$src"/* "$dir/expected/"
-  # ";copy FROM TO" lines bring files of the repository in.
+  # ";copy FROM TO" lines bring files of the repository in (@dos/ is the DOS build).
   tr -d '\r' < "$src/KEYS.TXT" | sed -n 's/^;copy[[:space:]]\+//p' | while read -r from to; do
     mkdir -p "$(dirname "$dir/expected/$to")"
-    cp "$here/$from" "$dir/expected/$to"
+    case $from in @dos/*) from=$dos_build/${from#@dos/} ;; *) from=$here/$from ;; esac
+    cp "$from" "$dir/expected/$to"
   done
+  rm -rf "$dir/expected/expect"
   cp -r "$dir/expected"/* "$dir/dos/"
   # ";fails stuck": the machinery's own check that a script which runs out
   # ends the run at once on both sides.
@@ -63,13 +66,18 @@ run_one() {
   if ! (cd "$dir" && "$tool" expect "$dir/expected") > "$dir/expect.log" 2>&1 && [ -z "$fails" ]; then
     echo "FAIL $name: the in-memory run failed"; sed 's/^/  /' "$dir/expect.log"; return 1
   fi
-  cp "$helpers/KTEST.COM" "$progfile" "$dir/dos/"
-  [ "$prog" = KARVEL.EXE ] && [ -f "$dos_build/TOBRIN.EXE" ] && cp "$dos_build/TOBRIN.EXE" "$dir/dos/"
+  # A batch file's results have no in-memory twin: they are written down in expect/.
+  [ -d "$src/expect" ] && cp "$src/expect"/* "$dir/expected/"
+  cp "$helpers/KTEST.COM" "$dir/dos/"
+  [ -f "$progfile" ] && cp "$progfile" "$dir/dos/"
+  case $prog in KARVEL.EXE|*COMMAND.COM) cp "$dos_build/KARVEL.EXE" "$dos_build/TOBRIN.EXE" "$dir/dos/" ;; esac
   # ";batch LINE": a line of the batch file before the helper runs (SET ...).
   {
     crlf '@echo off'
     tr -d '\r' < "$src/KEYS.TXT" | sed -n 's/^;batch[[:space:]]\+//p' | while IFS= read -r line; do crlf "$line"; done
-    crlf 'cls' 'KTEST KEYS.TXT > STDOUT.TXT'
+    # ";stdout con": standard output stays the screen (DOSBox's shell loses a
+    # redirected output after "pause > nul").
+    if grep -q '^;stdout con' "$src/KEYS.TXT"; then crlf 'cls' 'KTEST KEYS.TXT'; else crlf 'cls' 'KTEST KEYS.TXT > STDOUT.TXT'; fi
   } > "$dir/dos/T.BAT"
   # The machine of scripts/dosbox-run.sh: a PC with EMS, XMS and upper memory.
   crlf '[sdl]' 'fullscreen=false' 'output=surface' '[dosbox]' 'machine=svga_s3' 'memsize=16' '[cpu]' 'core=normal' \

@@ -159,6 +159,14 @@ class ScriptedPlatform : public platform::MemoryPlatform {
 
   void pass_time() { ++now; }
 
+  // Dumps left at the end show the screen the program left behind.
+  void dump_what_is_left() {
+    while (script.pos < script.count && script.cmd[script.pos].kind == KS_DUMP) {
+      write_bytes(std::string(script.cmd[script.pos].name) + ".SCR", text_buffer());
+      ks_dumped(&script);
+    }
+  }
+
   std::string alarm_log;
 
  private:
@@ -227,6 +235,8 @@ int expect(const fs::path& dir) {
     } else if (args[0] == "PROBE.COM") {
       probe_platform = &p;
       code = probe_run(&probe_on_memory);
+    } else if (args[0].size() >= 11 && args[0].substr(args[0].size() - 11) == "COMMAND.COM") {
+      return 0;  // a batch file: what it leaves is written down beside the scenario
     } else {
       std::cerr << dir << ": no in-memory twin of " << args[0] << "\n";
       return 2;
@@ -236,6 +246,7 @@ int expect(const fs::path& dir) {
     std::cerr << dir << ": " << e.what() << "\n";
     return 1;
   }
+  p.dump_what_is_left();
   write_bytes("RC.TXT", std::to_string(code & 0xff) + "\r\n");
   if (!p.alarm_log.empty()) write_bytes("ALARMS.TXT", p.alarm_log);
   write_bytes("STDOUT.TXT", p.out.bytes);

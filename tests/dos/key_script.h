@@ -6,7 +6,8 @@
  * A script is words separated by blanks and line ends; ';' starts a comment.
  *   clock 2026-03-09 10:00:00   the test's date and time at the start
  *   run PROG.EXE ARGS...        the program under test (the rest of the line)
- *   dump NAME                   the text buffer and cursor to NAME.SCR
+ *   dump NAME                   the text buffer and cursor to NAME.SCR (dumps
+ *                               after the last key: the screen left at the end)
  *   wait N                      N seconds of the test's clock pass, in real time
  *   Down Enter S-F2 e E C-c     keys (names below; one character is that key)
  *

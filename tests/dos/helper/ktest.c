@@ -246,6 +246,11 @@ int dos_main(void) {
   block[6] = our_segment();
   error = dos_exec(path, block);
 
+  /* Dumps left at the end show the screen the program left behind. */
+  while (script.pos < script.count && script.cmd[script.pos].kind == KS_DUMP) {
+    dump_screen(script.cmd[script.pos].name);
+    ks_dumped(&script);
+  }
   dos_set_vector(0x21, old_int21);
   dos_set_vector(0x1a, old_int1a);
   dos_set_vector(0x16, old_int16);
