@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 WIN := build-windows
 
-.PHONY: all demo demo-digest test test-plain test-asan test-e2e-load test-windows windows dos test-dos fuzz bench deps clean install uninstall package
+.PHONY: all demo demo-digest check test test-plain test-asan test-e2e-load test-windows windows dos test-dos fuzz bench deps clean install uninstall package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -29,6 +29,11 @@ demo: all
 # The digest of the shipped example capture log.
 demo-digest: all
 	./$(BUILD)/tobrin examples/capture.log; test $$? -le 1
+
+# For people changing the code: the native build and its tests, plain, without
+# the long runs (label slow); `make test` is the whole suite.
+check: all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
 # Every test, plain and under AddressSanitizer + UndefinedBehaviorSanitizer,
 # the Windows build's under wine and the DOS build's in DOSBox.
@@ -71,12 +76,13 @@ test-windows: windows
 # build-dos/TOBRIN.EXE, MZ executables for 32-bit protected mode.
 dos:
 	scripts/ensure-deps.sh dos
-	$(MAKE) -j $(JOBS) build-dos/KARVEL.EXE build-dos/TOBRIN.EXE build-dos/FILETEST.EXE $(DOS_DEMO_FILES)
+	$(MAKE) -j $(JOBS) build-dos/KARVEL.EXE build-dos/TOBRIN.EXE $(DOS_DEMO_FILES)
 
 # Both programs run in DOSBox without a window, from batch files; then the
 # screen scenarios of tests/dos/scenarios, each held cell by cell to the same
 # key script run on the in-memory platform.
 test-dos: dos
+	$(MAKE) -j $(JOBS) $(DOS_TEST_TOOLS)
 	tests/dos/run-dos-tests.sh build-dos
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS) --target dos_screens dos_test_programs

@@ -87,7 +87,7 @@ void load_info_text(Launcher& k, const std::string& path) {
     std::string line = texts::kVertical + std::string(piece.text());
     // Longer than W - 5: W - 4 bytes, or W - 5 where byte W - 5 begins a character.
     const size_t over = static_cast<size_t>(width - 5);
-    if (line.size() > over) line.resize(sjis_class_at(line, width - 5) == 1 ? over : over + 1);
+    if (line.size() > over) line.resize(sjis_class_at(line, width - 5) == SjisClass::kFirst ? over : over + 1);
     lines.push_back(std::move(line));
   }
   std::fclose(file);

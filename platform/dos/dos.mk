@@ -27,7 +27,7 @@ DOS_RUNTIME := platform/dos/start.S platform/dos/dos_runtime.cpp platform/dos/do
 DOS_KARVEL_SRC := platform/dos/dos_karvel_main.cpp platform/dos/dos_platform.cpp platform/dos/dos_file_replace.cpp \
   $(wildcard launcher/state/*.cpp launcher/screen/*.cpp launcher/timers/*.cpp) \
   $(filter-out launcher/core/main.cpp launcher/core/windows_main.cpp,$(wildcard launcher/core/*.cpp)) \
-  platform/console_out.cpp platform/text_encoding.cpp platform/cp932_unicode.cpp \
+  platform/console_out.cpp platform/text_encoding.cpp platform/cp932_unicode.cpp platform/cell_grid.cpp \
   textscan/text_reader.cpp textscan/mapping_span_scan.cpp textscan/line_scan.cpp textscan/generic_line_scan.cpp
 DOS_TOBRIN_SRC := digest/main.cpp $(filter-out digest/main.cpp,$(wildcard digest/*.cpp)) \
   platform/console_out.cpp platform/cp932_unicode.cpp \
@@ -75,5 +75,23 @@ $(DOS_BUILD)/CAPTURE.LOG: examples/capture.log
 DOS_FILES_TEST_OBJ := $(call dos_obj,$(DOS_RUNTIME) tests/dos/dos_files_test.cpp platform/dos/dos_file_replace.cpp)
 $(DOS_BUILD)/filetest.elf: $(DOS_FILES_TEST_OBJ) platform/dos/dos.ld
 	$(DOS_LD) $(DOS_LDFLAGS) $(DOS_FILES_TEST_OBJ) -o $@ -Map $(@:.elf=.map)
-$(DOS_BUILD)/FILETEST.EXE: $(DOS_BUILD)/filetest.elf
+$(DOS_BUILD)/tests/FILETEST.EXE: $(DOS_BUILD)/filetest.elf
+	@mkdir -p $(dir $@)
 	$(DOS_OBJCOPY) -O binary $< $@
+DOS_FAULT_TEST_OBJ := $(call dos_obj,$(DOS_RUNTIME) tests/dos/dos_fault_test.cpp platform/dos/dos_platform.cpp platform/cell_grid.cpp platform/console_out.cpp platform/cp932_unicode.cpp)
+$(DOS_BUILD)/faulttst.elf: $(DOS_FAULT_TEST_OBJ) platform/dos/dos.ld
+	$(DOS_LD) $(DOS_LDFLAGS) $(DOS_FAULT_TEST_OBJ) -o $@ -Map $(@:.elf=.map)
+$(DOS_BUILD)/tests/FAULTTST.EXE: $(DOS_BUILD)/faulttst.elf
+	@mkdir -p $(dir $@)
+	$(DOS_OBJCOPY) -O binary $< $@
+$(DOS_BUILD)/tests/SETCLK.COM: tests/dos/setclk.S
+	@mkdir -p $(DOS_BUILD)/obj $(dir $@)
+	$(DOS_CXX) --target=i386-unknown-none -c $< -o $(DOS_BUILD)/obj/setclk.o
+	$(DOS_LD) -m elf_i386 -Ttext=0x100 --oformat binary $(DOS_BUILD)/obj/setclk.o -o $@
+$(DOS_BUILD)/tests/SNAP.COM: tests/dos/snap.S
+	@mkdir -p $(DOS_BUILD)/obj $(dir $@)
+	$(DOS_CXX) --target=i386-unknown-none -c $< -o $(DOS_BUILD)/obj/snap.o
+	$(DOS_LD) -m elf_i386 -Ttext=0x100 --oformat binary $(DOS_BUILD)/obj/snap.o -o $@
+# The test programs, apart from what a user copies.
+DOS_TEST_TOOLS := $(DOS_BUILD)/tests/FILETEST.EXE $(DOS_BUILD)/tests/FAULTTST.EXE $(DOS_BUILD)/tests/SETCLK.COM \
+  $(DOS_BUILD)/tests/SNAP.COM

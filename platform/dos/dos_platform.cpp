@@ -91,9 +91,6 @@ void restore_display() {
 
 uint32_t ticks_now() { return dos::peek32(kBiosTicks); }
 
-bool is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc); }
-bool is_trail(uint8_t b) { return (b >= 0x40 && b <= 0x7e) || (b >= 0x80 && b <= 0xfc); }
-
 }  // namespace
 
 DosPlatform::DosPlatform() {
@@ -119,7 +116,7 @@ DosPlatform::DosPlatform() {
   shadow_ = buffer_ != 0xb8000;
   buffer_segment_ = out.es;
   buffer_offset_ = static_cast<uint16_t>(out.edi);
-  cells_.assign(static_cast<size_t>(cols_ * rows_), Cell{});
+  grid_.resize(cols_, rows_);
   shown_.assign(static_cast<size_t>(cols_ * rows_ * 2), 0);
   read_screen_back();
 }
@@ -142,34 +139,37 @@ void DosPlatform::set_cursor(int col, int row) {
 }
 
 void DosPlatform::put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) {
-  if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
-  for (size_t i = 0; i < length; ++i) {
-    uint8_t b = static_cast<uint8_t>(text[i]);
-    if (apply_control_byte(b, col, row)) continue;
-    if (col < cols_ && row < rows_) cells_[static_cast<size_t>(row * cols_ + col)] = {b, attr};
-    ++col;
-  }
+  grid_.put(col, row, text, length, attr);
 }
 
-// One row as the text buffer holds it: character and attribute bytes. Half
-// of a double-byte character without its other half shows as a blank.
-void DosPlatform::compose_row(int row, uint8_t* out) const {
-  const Cell* c = &cells_[static_cast<size_t>(row * cols_)];
+void DosPlatform::put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) {
+  grid_.put_row_text(row, text, length, from, count, attr);
+}
+
+void DosPlatform::erase_screen() { grid_.erase(0x07); }
+
+// One row as the text buffer holds it: character and attribute bytes, the
+// two bytes of a double-byte character in its two columns (a lone half is
+// already a blank). A column never written keeps what the buffer has there.
+void DosPlatform::compose_row(int row, uint8_t* out) {
+  grid_.compose_row(row, composed_);
+  const uint8_t* shown = &shown_[static_cast<size_t>(row * cols_ * 2)];
   for (int x = 0; x < cols_; ++x) {
-    uint8_t b = c[x].byte;
-    if (is_lead(b)) {
-      if (x + 1 < cols_ && is_trail(c[x + 1].byte)) {
-        out[2 * x] = b;
-        out[2 * x + 1] = c[x].attr;
-        ++x;
-        out[2 * x] = c[x].byte;
-        out[2 * x + 1] = c[x].attr;
+    const ScreenChar& c = composed_[static_cast<size_t>(x)];
+    switch (c.part) {
+      case ScreenChar::Part::kUnwritten:
+        out[2 * x] = shown[2 * x];
+        out[2 * x + 1] = shown[2 * x + 1];
         continue;
-      }
-      b = ' ';
+      case ScreenChar::Part::kLeftHalf:
+        out[2 * x] = static_cast<uint8_t>(c.code >> 8);
+        break;
+      case ScreenChar::Part::kWhole:
+      case ScreenChar::Part::kRightHalf:
+        out[2 * x] = static_cast<uint8_t>(c.code & 0xff);
+        break;
     }
-    out[2 * x] = b;
-    out[2 * x + 1] = c[x].attr;
+    out[2 * x + 1] = c.attr;
   }
 }
 
@@ -177,6 +177,8 @@ void DosPlatform::flush_screen() {
   uint8_t row_bytes[2 * 160];
   const int width = cols_ * 2;
   for (int y = 0; y < rows_; ++y) {
+    if (!all_dirty_ && !grid_.row_changed(y)) continue;
+    grid_.clear_changed(y);
     compose_row(y, row_bytes);
     uint8_t* shown = &shown_[static_cast<size_t>(y * width)];
     int first = 0, last = width;
@@ -213,13 +215,15 @@ void DosPlatform::flush_screen() {
 
 void DosPlatform::forget_screen() {
   all_dirty_ = true;
+  grid_.mark_all_changed();
   shown_cursor_col_ = shown_cursor_row_ = -1;
 }
 
-// What another program left on the display becomes the cells' content.
+// What another program left on the display stays there until the launcher
+// writes over it.
 void DosPlatform::read_screen_back() {
   dos::read_linear(shown_.data(), buffer_, shown_.size());
-  for (size_t i = 0; i < cells_.size(); ++i) cells_[i] = {shown_[2 * i], shown_[2 * i + 1]};
+  grid_.forget();
   all_dirty_ = false;
   shown_cursor_col_ = shown_cursor_row_ = -1;
 }

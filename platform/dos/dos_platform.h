@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cell_grid.h"
 #include "platform/console_out.h"
 #include "platform/platform.h"
 
@@ -21,6 +22,8 @@ class DosPlatform : public Platform {
   void get_screen_size(int16_t& cols, int16_t& rows) override;
   void set_cursor(int col, int row) override;
   void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) override;
+  void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) override;
+  void erase_screen() override;
   void flush_screen() override;
   void forget_screen() override;
   bool key_waiting() override;
@@ -36,20 +39,17 @@ class DosPlatform : public Platform {
   void restore();
 
  private:
-  struct Cell {
-    uint8_t byte = ' ';
-    uint8_t attr = 0x07;
-  };
   void read_screen_back();
-  void compose_row(int row, uint8_t* out) const;
+  void compose_row(int row, uint8_t* out);
   void idle();
 
   int cols_ = 80, rows_ = 25;
   uint32_t buffer_ = 0xb8000;  // the text buffer's linear address
   bool shadow_ = false;        // DOS/V: the buffer is shown after a refresh call
   uint16_t buffer_segment_ = 0xb800, buffer_offset_ = 0;
-  std::vector<Cell> cells_;
-  std::vector<uint8_t> shown_;  // the bytes last written into the buffer
+  CellGrid grid_{80, 25};
+  std::vector<ScreenChar> composed_;
+  std::vector<uint8_t> shown_;  // what the buffer holds: character and attribute bytes
   bool all_dirty_ = true;
   int cursor_col_ = -1, cursor_row_ = -1;
   int shown_cursor_col_ = -1, shown_cursor_row_ = -1;

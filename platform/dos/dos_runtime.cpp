@@ -485,7 +485,7 @@ int snprintf(char* out, size_t size, const char* format, ...) {
 char* getenv(const char* name) {
   static char* block = nullptr;
   if (!block) {
-    uint16_t env = dos::peek16(uint32_t{dos::psp_segment()} << 4 | 0x2c);
+    uint16_t env = dos::peek16((uint32_t{dos::psp_segment()} << 4) + 0x2c);
     uint32_t at = uint32_t{env} << 4;
     size_t length = 0;
     while (length < 32768 && !(dos::peek8(at + length) == 0 && dos::peek8(at + length + 1) == 0)) ++length;
@@ -512,7 +512,7 @@ namespace {
 // words of the command tail; a pair of double quotes keeps spaces in one word.
 int split_command_line(char** argv, int max_args, char* storage) {
   int argc = 0;
-  uint16_t env = dos::peek16(uint32_t{dos::psp_segment()} << 4 | 0x2c);
+  uint16_t env = dos::peek16((uint32_t{dos::psp_segment()} << 4) + 0x2c);
   uint32_t at = uint32_t{env} << 4;
   size_t i = 0;
   while (i < 32768 && !(dos::peek8(at + i) == 0 && dos::peek8(at + i + 1) == 0)) ++i;

@@ -70,7 +70,7 @@ uint16_t psp_segment() { return ::psp_segment; }
 
 uint32_t memory_block_end() {
   // The PSP's word at 2: the first segment past the block.
-  return static_cast<uint32_t>(peek16(uint32_t{::psp_segment} << 4 | 2)) * 16 - image_base;
+  return static_cast<uint32_t>(peek16((uint32_t{::psp_segment} << 4) + 2)) * 16 - image_base;
 }
 
 bool resize_memory_block(uint32_t end, uint32_t& available) {

@@ -4,11 +4,12 @@
 // image and every one of them is also a real-mode address below 640 KiB),
 // and drops back to real mode for each BIOS or DOS call.
 //
-// Interrupts stay disabled in protected mode. Every call to real mode opens
-// them, so the timer and the keyboard are serviced there by the BIOS's own
-// handlers; the idle wait calls real mode many times a second, so the DOS
-// clock keeps its pace while the menu waits. A processor exception in
-// protected mode reaches dos_processor_exception with a fresh stack.
+// Hardware interrupts that arrive in protected mode are reflected: the
+// BIOS's handler runs in real mode, as if the program had never left it, so
+// the DOS clock and the keyboard keep their pace whatever the program does.
+// Their vectors 08h-0Fh are also processor exceptions; the interrupt
+// controller's in-service register tells which one came. A processor
+// exception reaches dos_processor_exception with a fresh stack.
 
 #define SEL_CODE32 0x08
 #define SEL_DATA32 0x10
@@ -17,6 +18,7 @@
 #define SEL_FLAT   0x28
 
 #define REAL_STACK 2048
+#define IDT_ENTRIES 0x78
 
 // ---------------------------------------------------------------- header
 // The MZ header: no relocations (the program finds its segment at run
@@ -190,7 +192,7 @@ gdt_pointer:
   .long 0
   .balign 4
 idt_pointer:
-  .short 32 * 8 - 1
+  .short IDT_ENTRIES * 8 - 1
   .long 0
   .balign 8
 gdt:
@@ -237,14 +239,17 @@ start32:
   // The exception gates.
   mov $dos_exception_handlers, %esi
   mov $idt, %edi
-  mov $32, %ecx
+  mov $IDT_ENTRIES, %ecx
 2:
   lodsl
+  test %eax, %eax
+  jz 3f
   mov %ax, (%edi)
   movw $SEL_CODE32, 2(%edi)
   movw $0x8e00, 4(%edi)
   shr $16, %eax
   mov %ax, 6(%edi)
+3:
   add $8, %edi
   loop 2b
   // The memory DOS loaded nothing into starts as zeros.
@@ -253,6 +258,7 @@ start32:
   sub %edi, %ecx
   xor %eax, %eax
   rep stosb
+  sti
   call dos_main   // never returns
 1:
   hlt
@@ -263,11 +269,13 @@ start32:
   .text
   .globl dos_call_real
 dos_call_real:
+  pushf
+  cli
   push %ebp
   push %ebx
   push %esi
   push %edi
-  mov 20(%esp), %eax
+  mov 24(%esp), %eax
   mov %al, interrupt_number
   mov %esp, saved_esp
   .byte 0xea
@@ -285,6 +293,7 @@ back_in_32:
   pop %esi
   pop %ebx
   pop %ebp
+  popf
   ret
 
 // void dos_copy_linear(uint32_t to, uint32_t from, uint32_t n): bytes
@@ -315,9 +324,90 @@ exception_\n:
   push $\n
   jmp exception_common
 .endm
-  .irp n, 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31
+  .irp n, 0,1,2,3,4,5,6,7,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31
   exception \n
   .endr
+
+// Vectors 08h-0Fh: an interrupt request of the first controller when its
+// in-service bit is set, else the processor exception of that number.
+.macro shared_vector n, irq
+exception_\n:
+  push %eax
+  mov $0x0b, %al              // read the in-service register
+  out %al, $0x20
+  in $0x20, %al
+  mov %al, %ah
+  mov $0x0a, %al              // and back to the request register
+  out %al, $0x20
+  test $(1 << \irq), %ah
+  pop %eax
+  jnz reflect_\n
+  push $\n
+  jmp exception_common
+.endm
+  shared_vector 8, 0
+  shared_vector 9, 1
+  shared_vector 10, 2
+  shared_vector 11, 3
+  shared_vector 12, 4
+  shared_vector 13, 5
+  shared_vector 14, 6
+  // IRQ 7 also comes spurious, with no bit set; exception 15 does not exist.
+exception_15:
+  jmp reflect_15
+
+// A hardware interrupt in protected mode: the vector's real-mode handler
+// runs through dos_call_real. The call registers and the state of a call
+// being prepared are kept aside meanwhile.
+.macro reflect n
+reflect_\n:
+  push $\n
+  jmp reflect_common
+.endm
+  .irp n, 8,9,10,11,12,13,14,15,0x70,0x71,0x72,0x73,0x74,0x75,0x76,0x77
+  reflect \n
+  .endr
+reflect_common:
+  pushal
+  push %ds
+  push %es
+  push %fs
+  push %gs
+  mov $SEL_DATA32, %ax
+  mov %ax, %ds
+  mov %ax, %es
+  mov %ax, %fs
+  mov %ax, %gs
+  cld
+  sub $44, %esp
+  mov $call_regs, %esi
+  mov %esp, %edi
+  mov $9, %ecx
+  rep movsl
+  mov saved_esp, %eax
+  mov %eax, 36(%esp)
+  movzbl interrupt_number, %eax
+  mov %eax, 40(%esp)
+  pushl 92(%esp)              // the vector
+  call dos_call_real
+  add $4, %esp
+  mov %esp, %esi
+  mov $call_regs, %edi
+  mov $9, %ecx
+  rep movsl
+  mov 36(%esp), %eax
+  mov %eax, saved_esp
+  mov 40(%esp), %eax
+  mov %al, interrupt_number
+  add $44, %esp
+  pop %gs
+  pop %fs
+  pop %es
+  pop %ds
+  popal
+  add $4, %esp
+  iret
+
 exception_common:
   pop %ebx
   mov $SEL_DATA32, %ax
@@ -340,11 +430,15 @@ dos_exception_handlers:
   .irp n, 0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31
   .long exception_\n
   .endr
+  .fill 0x70 - 32, 4, 0
+  .irp n, 0x70,0x71,0x72,0x73,0x74,0x75,0x76,0x77
+  .long reflect_\n
+  .endr
 
   .section .text16, "awx"
   .balign 8
   .globl idt
 idt:
-  .fill 32 * 8, 1, 0
+  .fill IDT_ENTRIES * 8, 1, 0
 saved_esp:
   .long 0
