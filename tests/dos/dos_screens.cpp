@@ -45,9 +45,6 @@ void write_bytes(const fs::path& p, const std::string& bytes) {
   out << bytes;
 }
 
-bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc); }
-bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xfc && b != 0x7f; }
-
 std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> w;
   std::istringstream in(line);
@@ -113,43 +110,43 @@ class ScriptedPlatform : public platform::MemoryPlatform {
     alarm_log += line;
   }
 
-  // The twin of the one wallpaper command the scenarios use, "TYPE FILE >
-  // CON": the file's lines from the top row, as DOS writes them there after
-  // a clear screen.
+  // The twins of the scenarios' wallpaper commands: "TYPE FILE > CON" writes
+  // the file's lines from the top row (the cursor is there after the test
+  // run's CLS); "NAME.BAT" is a batch file that clears the screen and types
+  // NAME.TXT to CON.
   void run_command(const std::string& command_line) override {
     command_output.clear();
     std::vector<std::string> w = words(command_line);
-    if (w.size() == 4 && w[0] == "TYPE" && w[2] == ">" && w[3] == "CON") {
-      std::istringstream in(read_bytes(w[1]));
-      for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        command_output.push_back(line);
-      }
+    std::string file;
+    if (w.size() == 4 && w[0] == "TYPE" && w[2] == ">" && w[3] == "CON") file = w[1];
+    if (w.size() == 1 && w[0].size() > 4 && w[0].substr(w[0].size() - 4) == ".BAT") {
+      file = w[0].substr(0, w[0].size() - 4) + ".TXT";
+      grid.erase(0x07);
+    }
+    std::istringstream in(read_bytes(file));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      command_output.push_back(line);
     }
     MemoryPlatform::run_command(command_line);
   }
 
-  // The rows as the text buffer holds them: a double-byte character whose
-  // other half is missing shows as a blank with its cell's attribute.
+  // The rows as the text buffer holds them: the grid's composed rows, a lone
+  // half a blank in its own colours, a cell never written as the display
+  // had it (blank after the test run's CLS).
   std::string text_buffer() const {
     std::string cells;
+    std::vector<platform::ScreenChar> shown;
     for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kCols; ++c) {
-        const platform::Cell& x = cell(c, r);
-        unsigned char b = static_cast<unsigned char>(x.byte);
-        if (is_lead(b)) {
-          if (c + 1 < kCols && is_trail(static_cast<unsigned char>(cell(c + 1, r).byte))) {
-            cells += x.byte;
-            cells += static_cast<char>(x.attr);
-            cells += cell(c + 1, r).byte;
-            cells += static_cast<char>(cell(c + 1, r).attr);
-            ++c;
-            continue;
-          }
-          b = ' ';
-        }
-        cells += static_cast<char>(b);
-        cells += static_cast<char>(x.attr);
+      grid.compose_row(r, shown);
+      for (const platform::ScreenChar& c : shown) {
+        using Part = platform::ScreenChar::Part;
+        char byte = c.part == Part::kUnwritten ? ' '
+                    : c.part == Part::kLeftHalf ? static_cast<char>(c.code >> 8)
+                    : c.part == Part::kRightHalf ? static_cast<char>(c.code & 0xff)
+                                                : static_cast<char>(c.code);
+        cells += byte;
+        cells += static_cast<char>(c.part == Part::kUnwritten ? 0x07 : c.attr);
       }
     }
     cells += static_cast<char>(cursor_col);
