@@ -95,14 +95,16 @@ TEST(DosKeyScript, AnOfferedKeyStaysUntilItIsTaken) {
 }
 
 // The clock stands still but for waits, which pass in real ticks; each
-// second that passes counts as news for the dumps' quiet.
+// second that passes counts as news for the dumps' quiet, and a dump waits
+// more than a second of ticks after it, for the program's next look at the
+// clock.
 TEST(DosKeyScript, TimeMovesOnlyWhileAWaitRuns) {
   Parsed p("clock 2026-03-09 10:00:58\nrun P.COM\nwait 2\ndump B\n");
   ASSERT_TRUE(p.ok);
   EXPECT_EQ(ks_second(&p.s), 36058);
   EXPECT_EQ(steps(p.s, {100, 110, 119}), "- - - ");
   EXPECT_EQ(ks_second(&p.s), 36059) << "19 ticks: one second";
-  EXPECT_EQ(steps(p.s, {137, 137, 137, 137}), "- - - dump B ");
+  EXPECT_EQ(steps(p.s, {137, 137, 137, 156, 157}), "- - - - dump B ") << "a dump waits past a program's idle second";
   EXPECT_EQ(ks_second(&p.s), 36060);
   EXPECT_EQ(ks_ticks(&p.s), 36060ul * 182 / 10);
 }

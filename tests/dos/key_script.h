@@ -14,13 +14,15 @@
  * Order: a key is offered only after the program has once polled and found
  * nothing (so a drop of keys typed early drops nothing of the script), and a
  * dump waits for three empty polls since the last key or clock change, so
- * the program has drawn and flushed what that key or second asked for. */
+ * the program has drawn and flushed what that key or second asked for; after
+ * a clock change also for more than a second of ticks, since a program may
+ * sit in one idle wait of up to a second before it looks at the clock. */
 #ifndef KARVEL_TESTS_DOS_KEY_SCRIPT_H
 #define KARVEL_TESTS_DOS_KEY_SCRIPT_H
 
 enum { KS_NONE = 0, KS_KEY = 1, KS_DUMP = 2, KS_WAIT = 3, KS_END = 4 };
 enum { KS_MAX_COMMANDS = 240, KS_RUN_LENGTH = 120, KS_NAME_LENGTH = 8 };
-enum { KS_QUIET_FOR_KEY = 1, KS_QUIET_FOR_DUMP = 3 };
+enum { KS_QUIET_FOR_KEY = 1, KS_QUIET_FOR_DUMP = 3, KS_SETTLE_TICKS = 20 };
 
 struct ks_command {
   unsigned char kind;   /* KS_KEY, KS_DUMP or KS_WAIT */
@@ -42,6 +44,7 @@ struct ks_script {
   unsigned long wait_start;         /* its first tick */
   long waited;                      /* seconds of finished waits */
   long wait_now;                    /* seconds of the running wait so far */
+  unsigned long settle_until;       /* no dump before this tick (after a clock change) */
 };
 
 struct ks_key_name {
@@ -238,18 +241,21 @@ static inline int ks_poll(struct ks_script* s, unsigned long now, unsigned short
         s->wait_now = 0;
         s->waiting = 0;
         s->quiet = 0;
+        s->settle_until = now + KS_SETTLE_TICKS;
         ++s->pos;
         continue;
       }
       if (seconds != s->wait_now) {
         s->wait_now = seconds;
         s->quiet = 0;
+        s->settle_until = now + KS_SETTLE_TICKS;
       } else {
         ++s->quiet;
       }
       return KS_NONE;
     }
-    if (s->quiet < (c->kind == KS_KEY ? KS_QUIET_FOR_KEY : KS_QUIET_FOR_DUMP)) {
+    if (s->quiet < (c->kind == KS_KEY ? KS_QUIET_FOR_KEY : KS_QUIET_FOR_DUMP) ||
+        (c->kind == KS_DUMP && (long)(now - s->settle_until) < 0)) {
       ++s->quiet;
       return KS_NONE;
     }

@@ -71,13 +71,22 @@ static void mark_stuck(void) {
   dos_write_file("STUCK.TXT", "the program waits for a key the script does not have\r\n", 54);
 }
 
+/* The BIOS tick count, on past midnight (where the BIOS starts again at 0). */
+static unsigned long ticks_now(void) {
+  static unsigned long last, offset;
+  unsigned long t = bios_ticks();
+  if (t < last) offset += 0x1800b0UL;
+  last = t;
+  return t + offset;
+}
+
 /* A poll (AH=01h/11h) or a read (AH=00h/10h) of the keyboard. */
 static void answer_keyboard(unsigned char ah) {
   int extended = (ah & 0x10) != 0;
   int read = (ah & 0x0f) == 0;
   for (;;) {
     unsigned short ax = 0;
-    int what = ks_poll(&script, bios_ticks(), &ax);
+    int what = ks_poll(&script, ticks_now(), &ax);
     if (what == KS_DUMP) {
       dump_screen(script.cmd[script.pos].name);
       ks_dumped(&script);
