@@ -25,6 +25,7 @@ DOS_LDFLAGS := -m elf_i386 --gc-sections -T platform/dos/dos.ld -nostdlib -stati
 DOS_RUNTIME := platform/dos/start.S platform/dos/dos_runtime.cpp platform/dos/dos_cstring.cpp platform/dos/dos_services.cpp \
   platform/dos/dos_console_out.cpp platform/dos/dos_local_time.cpp platform/dos/dos_stubs.cpp
 DOS_KARVEL_SRC := platform/dos/dos_karvel_main.cpp platform/dos/dos_platform.cpp platform/dos/dos_file_replace.cpp \
+  platform/dos/dos_input_file.cpp \
   $(wildcard launcher/state/*.cpp launcher/screen/*.cpp launcher/timers/*.cpp) \
   $(filter-out launcher/core/main.cpp launcher/core/windows_main.cpp,$(wildcard launcher/core/*.cpp)) \
   platform/console_out.cpp platform/text_encoding.cpp platform/cp932_unicode.cpp platform/cell_grid.cpp \

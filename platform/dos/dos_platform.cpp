@@ -21,6 +21,9 @@ constexpr uint32_t kBiosTicks = 0x46c;        // timer ticks since midnight
 constexpr uint32_t kTicksPerDay = 0x1800b0;
 constexpr uint32_t kBiosColumns = 0x44a;
 constexpr uint32_t kBiosLastRow = 0x484;
+constexpr uint32_t kBiosPageOffset = 0x44e;
+constexpr uint32_t kBiosActivePage = 0x462;
+constexpr uint32_t kBiosKeyboardFlags = 0x496;  // bit 4: an enhanced keyboard
 
 // The run's undo state lives here, not in the platform object, because a
 // processor exception or a failed allocation ends the run without it.
@@ -105,15 +108,19 @@ DosPlatform::DosPlatform() {
   rows_ = dos::peek8(kBiosLastRow) + 1;
   if (cols_ < 40 || cols_ > 160) cols_ = 80;
   if (rows_ < 25 || rows_ > 80) rows_ = 25;
+  // The page shown, in the monochrome adapter's memory in mode 7.
+  page_ = dos::peek8(kBiosActivePage);
+  uint16_t page_offset = dos::peek16(kBiosPageOffset);
+  enhanced_keys_ = dos::peek8(kBiosKeyboardFlags) & 0x10;
   // DOS/V keeps the text in a buffer of its own and draws it on request;
-  // elsewhere the call leaves B800:0000 as it was.
+  // elsewhere the call leaves the address as it was.
   r = {};
   r.eax = 0xfe00;
-  r.es = 0xb800;
-  r.edi = 0;
+  r.es = g_video_mode == 7 ? 0xb000 : 0xb800;
+  r.edi = page_offset;
   dos::Regs out = dos::call(0x10, r);
   buffer_ = uint32_t{out.es} * 16 + (out.edi & 0xffff);
-  shadow_ = buffer_ != 0xb8000;
+  shadow_ = out.es != r.es || (out.edi & 0xffff) != page_offset;
   buffer_segment_ = out.es;
   buffer_offset_ = static_cast<uint16_t>(out.edi);
   grid_.resize(cols_, rows_);
@@ -205,7 +212,7 @@ void DosPlatform::flush_screen() {
   if (cursor_col_ >= 0 && (cursor_col_ != shown_cursor_col_ || cursor_row_ != shown_cursor_row_)) {
     dos::Regs r;
     r.eax = 0x0200;
-    r.ebx = 0;
+    r.ebx = static_cast<uint32_t>(page_) << 8;
     r.edx = static_cast<uint32_t>((cursor_row_ & 0xff) << 8 | (cursor_col_ & 0xff));
     dos::call(0x10, r);
     shown_cursor_col_ = cursor_col_;
@@ -232,12 +239,12 @@ bool DosPlatform::key_waiting() {
   if (pending_byte_ >= 0) return true;
   for (;;) {
     dos::Regs r;
-    r.eax = 0x1100;
+    r.eax = enhanced_keys_ ? 0x1100 : 0x0100;
     dos::Regs out = dos::call(0x16, r);
     if (out.zero()) return false;
     if (out.ax() != 0) return true;
     // Ctrl-Break leaves an empty key behind: it is no key of the menu.
-    r.eax = 0x1000;
+    r.eax = enhanced_keys_ ? 0x1000 : 0x0000;
     dos::call(0x16, r);
   }
 }
@@ -253,7 +260,7 @@ uint8_t DosPlatform::read_key_byte() {
     while (!key_waiting()) idle();
   }
   dos::Regs r;
-  r.eax = 0x1000;
+  r.eax = enhanced_keys_ ? 0x1000 : 0x0000;
   uint16_t key = dos::call(0x16, r).ax();
   uint8_t ch = static_cast<uint8_t>(key);
   uint8_t scan = static_cast<uint8_t>(key >> 8);

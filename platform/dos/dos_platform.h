@@ -47,6 +47,8 @@ class DosPlatform : public Platform {
   uint32_t buffer_ = 0xb8000;  // the text buffer's linear address
   bool shadow_ = false;        // DOS/V: the buffer is shown after a refresh call
   uint16_t buffer_segment_ = 0xb800, buffer_offset_ = 0;
+  uint8_t page_ = 0;             // the display page shown
+  bool enhanced_keys_ = true;    // INT 16h 10h/11h; an old keyboard BIOS has only 00h/01h
   CellGrid grid_{80, 25};
   std::vector<ScreenChar> composed_;
   std::vector<uint8_t> shown_;  // what the buffer holds: character and attribute bytes

@@ -53,6 +53,36 @@ start16:
   mov %ax, load_segment
   mov %ax, real_jump_segment
   sti
+  // An 8086 keeps flag bits 12-15 set, a 286 in real mode keeps them clear;
+  // only a 386 or later lets them change. Nothing before this point may use
+  // an instruction the 8086 lacks.
+  pushf
+  pop %ax
+  mov %ax, %cx
+  and $0x0fff, %ax
+  push %ax
+  popf
+  pushf
+  pop %ax
+  and $0xf000, %ax
+  cmp $0xf000, %ax
+  je 2f
+  mov $0x7000, %ax
+  push %ax
+  popf
+  pushf
+  pop %ax
+  push %cx
+  popf
+  test $0x7000, %ax
+  jnz 3f
+2:
+  mov $cpu_message, %dx
+  mov $0x09, %ah
+  int $0x21
+  mov $0x4cff, %ax
+  int $0x21
+3:
   // V86 mode (a memory manager or a multitasker owns the processor): the
   // switch is impossible; the program says so and ends.
   smsw %ax
@@ -215,6 +245,11 @@ gdt_end:
   .globl call_regs
 call_regs:
   .fill 36, 1, 0
+
+// "このプログラムには386以上のCPUが必要です。"
+cpu_message:
+  .ascii "\x82\xb1\x82\xcc\x83\x76\x83\x8d\x83\x4f\x83\x89\x83\x80\x82\xc9\x82\xcd\x33\x38\x36\x88\xc8\x8f\xe3"
+  .ascii "\x82\xcc\x43\x50\x55\x82\xaa\x95\x4b\x97\x76\x82\xc5\x82\xb7\x81\x42\r\n$"
 
 // "仮想86モードでは動けません。EMM386などのメモリ管理を外して起動してください。"
 // in Shift-JIS, for INT 21h function 09h (no '$' inside).

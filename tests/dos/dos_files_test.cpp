@@ -1,7 +1,9 @@
 // The DOS file steps, run in DOSBox: the state file's rewrite, its recovery
-// at start-up and the menu file's .BAT name. Prints one line per case and
-// exits with the number of failed cases.
+// at start-up and the menu file's .BAT name; and the runtime's numbers and
+// heap beneath them. Prints one line per case and exits with the number of
+// failed cases.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -50,8 +52,44 @@ long failing_write(int, const void*, size_t) { return -1; }
 
 }  // namespace
 
+void runtime_cases() {
+  char b[32];
+  struct Case {
+    const char* format;
+    int value;
+    const char* expected;
+  };
+  const Case cases[] = {{"%d", -42, "-42"}, {"%d", 0, "0"}, {"%2d", 5, " 5"}, {"%2d", 123, "123"},
+                        {"%02d", 7, "07"}, {"%02d", -7, "-7"}, {"%02x", 0xab, "ab"}, {"%02x", 5, "05"},
+                        {"[%d]", 2147483647, "[2147483647]"}, {"%d%%", 50, "50%"}};
+  bool all = true;
+  for (const Case& c : cases) {
+    std::snprintf(b, sizeof b, c.format, c.value);
+    if (std::strcmp(b, c.expected) != 0) all = false;
+  }
+  check(all, "snprintf: %d %2d %02d %02x");
+  int n = std::snprintf(b, 4, "%d:%02d", 12, 5);
+  check(n == 5 && std::strcmp(b, "12:") == 0, "snprintf cut at the buffer's end returns the whole length");
+
+  char* p = static_cast<char*>(std::malloc(100));
+  std::memcpy(p, "kept", 5);
+  p = static_cast<char*>(std::realloc(p, 50000));
+  bool kept = p && std::strcmp(p, "kept") == 0;
+  char* q = static_cast<char*>(std::malloc(10));
+  p = static_cast<char*>(std::realloc(p, 200000));
+  kept = kept && p && std::strcmp(p, "kept") == 0;
+  std::free(q);
+  std::free(p);
+  char* r = static_cast<char*>(std::malloc(150000));
+  check(kept && r != nullptr, "realloc keeps the content; freed memory is given out again");
+  std::free(r);
+  check(std::malloc(800000) == nullptr && std::realloc(nullptr, 2000000) == nullptr,
+        "an allocation larger than conventional memory fails instead of ending the run");
+}
+
 int main(int, char**) {
   using platform::ReplaceResult;
+  runtime_cases();
   write_file("ST.TXT", "ID=1\r\nold\r\n");
   check(platform::replace_file_contents("ST.TXT", "ID=1\r\nnew content\r\n") == ReplaceResult::kReplaced &&
             read_file("ST.TXT") == "ID=1\r\nnew content\r\n" && no_leftovers(),

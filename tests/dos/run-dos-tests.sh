@@ -38,6 +38,7 @@ unstamped() { sed '1s/^[0-9]*\/[0-9]* [0-9]*:[0-9]* //' "$1"; }
   printf 'TOBRIN.EXE NOSUCH.LOG >D_MISS.TXT\r\n'; note_code MISS
   printf 'KARVEL.EXE >K_USAGE.TXT\r\n'; note_code KUSAGE
   printf 'KARVEL.EXE NOSUCH.INI >K_MISS.TXT\r\n'; note_code KMISS
+  printf 'KARVEL.EXE CON >K_CON.TXT\r\n'; note_code KCON
   for f in div gp ud oom; do F=$(echo $f | tr a-z A-Z); printf "FAULTTST.EXE %s >F_%s.TXT\r\n" $f $F; note_code "F$F"; done
   printf 'FAULTTST.EXE clock\r\n'; note_code CLOCK
   printf 'mkdir FILES\r\ncd FILES\r\n..\\FILETEST.EXE >..\\FILES.TXT\r\ncd ..\r\n'; note_code FILES
@@ -50,10 +51,11 @@ unstamped() { sed '1s/^[0-9]*\/[0-9]* [0-9]*:[0-9]* //' "$1"; }
 # written back; the screen is kept for a look afterwards.
 {
   printf '@echo off\r\nSETCLK.COM\r\nKARVEL.EXE %%0 MSTATE.TXT\r\n'; note_code WALL
-  printf 'SNAP.COM\r\ngoto end\r\n:KARVEL_INI\r\nwallpaper=dir /w\r\nshadow=on\r\n{ 0}\r\n[&Mail]\r\nID=1\r\n'
+  printf 'SNAP.COM\r\ngoto end\r\n:KARVEL_INI\r\nwallpaper=dir /w\r\nshadow=on\r\ninfo=INFO.TXT\r\n{ 0}\r\n[&Mail]\r\nID=1\r\n'
   printf '[&Timer]\r\nID=7\r\nSTARTTIME=12:01\r\n:END_KARVEL_INI\r\n:end\r\n'
 } >"$work/M.BAT"
 printf 'ID=1\r\nACCEL=F5\r\nID=7\r\nAFTER=30\r\nchange\r\n' >"$work/MSTATE.TXT"
+printf 'Info line one\r\nsecond\r\n' >"$work/INFO.TXT"
 printf 'ID=1\r\nACCEL=F5\r\nID=7\r\nAFTER=30\r\n' >"$work/mstate.expected"
 # A state file too large for the memory below 640 KiB: its store is
 # dropped, its lines still take effect (the start time is its own) and the
@@ -91,6 +93,11 @@ if [ "$(code_of KUSAGE)" = 255 ] && head -1 "$work/K_USAGE.TXT" | grep -q '^Karv
 else
   fail "KARVEL.EXE without an argument: exit $(code_of KUSAGE)"
 fi
+if [ "$(code_of KCON)" = 255 ] && grep -q '^CON' "$work/K_CON.TXT"; then
+  pass "KARVEL.EXE CON: a device is no menu file (no wait for the keyboard), exit 255"
+else
+  fail "KARVEL.EXE CON: exit $(code_of KCON)"
+fi
 if [ "$(code_of KMISS)" = 255 ] && grep -q '^NOSUCH.INI' "$work/K_MISS.TXT"; then
   pass "KARVEL.EXE with a missing menu file: message, exit 255"
 else
@@ -112,8 +119,8 @@ else fail "the BIOS clock stood still in protected mode: exit $(code_of CLOCK)";
 screen_text "$work/SCREEN.BIN" >"$work/screen.txt"
 if [ "$(code_of WALL)" = 7 ] && cmp -s "$work/MSTATE.TXT" "$work/mstate.expected" &&
    grep -aq '^Directory of C:' "$work/screen.txt" && grep -aq "^$(printf '\204\241\204\237')" "$work/screen.txt" &&
-   grep -aq 'Next Timer 12:01' "$work/screen.txt" && grep -aq "^$(printf '\204\240')Mail" "$work/screen.txt"; then
-  pass "KARVEL.EXE %0: the menu over the wallpaper command's output, the start time came (exit 7), the state file written back"
+   grep -aq 'Next Timer 12:01' "$work/screen.txt" && grep -aq "^$(printf '\204\240')Mail" "$work/screen.txt" && grep -aq 'Info line one' "$work/screen.txt"; then
+  pass "KARVEL.EXE %0: the menu and its information box over the wallpaper command's output, the start time came (exit 7), the state file written back"
 else
   fail "KARVEL.EXE %0 with a wallpaper command: exit $(code_of WALL)"; od -c "$work/MSTATE.TXT" | head -5
 fi
