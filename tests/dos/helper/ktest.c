@@ -218,7 +218,11 @@ int dos_main(void) {
   }
   n = dos_read(h, script_text, sizeof script_text);
   dos_close(h);
-  if (n < 0 || n == (int)sizeof script_text || !ks_parse(&script, script_text, n)) {
+  if (n < 0 || n == (int)sizeof script_text) {
+    say("KTEST: the script cannot be read whole (4 KiB at most)\r\n");
+    return 255;
+  }
+  if (!ks_parse(&script, script_text, n)) {
     char line[8];
     say("KTEST: the script does not parse, line ");
     line[format_number(line, script.error_line)] = 0;
