@@ -228,7 +228,8 @@ int expect(const fs::path& dir) {
     if (args[0] == "KARVEL.EXE") {
       code = karvel::run_karvel(static_cast<int>(argv.size()), argv.data(), p);
     } else if (args[0] == "TOBRIN.EXE") {
-      code = digest::run_tobrin(static_cast<int>(argv.size()), argv.data(), p.local_time(), p.out);
+      platform::StringConsole errors;  // DOS has one output for both
+      code = digest::run_tobrin(static_cast<int>(argv.size()), argv.data(), p.local_time(), p.out, errors);
     } else if (args[0] == "PROBE.COM") {
       probe_platform = &p;
       code = probe_run(&probe_on_memory);
