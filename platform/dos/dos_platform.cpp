@@ -289,12 +289,14 @@ bool DosPlatform::wait_for_key(int timeout_ms) {
   }
 }
 
-// Gives the rest of the time slice to a multitasker or an emulator that
-// listens; elsewhere it returns at once.
+// Gives the rest of the time slice to a multitasker that listens, then
+// rests until the next interrupt (a tick or a key), so that neither the
+// processor nor an emulator's host is kept busy by the wait.
 void DosPlatform::idle() {
   dos::Regs r;
   r.eax = 0x1680;
   dos::call(0x2f, r);
+  dos::halt();
 }
 
 LocalTime DosPlatform::local_time() { return read_local_time(); }

@@ -39,6 +39,11 @@ Regs call(uint8_t number, const Regs& r) {
   return call_regs;
 }
 
+void halt() {
+  call_regs = Regs{};
+  dos_call_real(0x100);
+}
+
 uint32_t linear(const void* p) { return image_base + reinterpret_cast<uint32_t>(p); }
 
 void far_pointer(const void* p, uint16_t& segment, uint16_t& offset) {

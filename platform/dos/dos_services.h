@@ -18,6 +18,9 @@ struct Regs {
 
 // Calls interrupt number in real mode with r, and returns what it left.
 Regs call(uint8_t number, const Regs& r);
+// Waits in real mode until the next hardware interrupt (the timer's comes
+// 18.2 times a second, a key's at once): the processor rests meanwhile.
+void halt();
 
 // The linear (real-mode) address of one of the program's bytes.
 uint32_t linear(const void* p);

@@ -169,6 +169,7 @@ real_jump_segment:
   pushw call_regs + 30        // ds
   popw %ds
   sti
+interrupt_opcode:             // INT n, or HLT and NOP for the idle wait
   .byte 0xcd
 interrupt_number:
   .byte 0
@@ -299,8 +300,9 @@ start32:
   hlt
   jmp 1b
 
-// void dos_call_real(uint8_t number): one software interrupt in real mode
-// with call_regs in and out.
+// void dos_call_real(uint32_t number): one software interrupt in real mode
+// with call_regs in and out; number 100h halts instead until the next
+// hardware interrupt, with interrupts open.
   .text
   .globl dos_call_real
 dos_call_real:
@@ -311,7 +313,14 @@ dos_call_real:
   push %esi
   push %edi
   mov 24(%esp), %eax
+  cmp $0x100, %eax
+  jae 1f
+  movb $0xcd, interrupt_opcode
   mov %al, interrupt_number
+  jmp 2f
+1:
+  movw $0x90f4, interrupt_opcode
+2:
   mov %esp, saved_esp
   .byte 0xea
   .long down_to_16
