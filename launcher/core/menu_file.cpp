@@ -150,6 +150,7 @@ class LineFeed {
   // The end of the lines: the held ones are parsed now.
   int16_t finish() {
     const bool utf8 = evidence_.reads_as_utf8();
+    held_utf8_ = utf8 && !held_.empty();
     for (std::string_view rest = held_; !rest.empty();) {
       size_t end = rest.find('\n');
       std::string_view own = rest.substr(0, end);
@@ -159,6 +160,8 @@ class LineFeed {
     }
     return kReadOk;
   }
+  // After finish: the lines were UTF-8 (a file of ASCII alone is not).
+  bool utf8() const { return utf8_ || held_utf8_; }
 
  private:
   int16_t parse_converted(std::string_view own) {
@@ -168,10 +171,19 @@ class LineFeed {
 
   Parse parse_;
   bool utf8_ = false;
+  bool held_utf8_ = false;
   Utf8Evidence evidence_;  // of the held lines
   std::string held_;       // each held line followed by a line feed
   std::string converted_;
 };
+
+// The last held lines; the captions' encoding is known from here on.
+template <typename Feed>
+int16_t finish_definition(Launcher& k, Feed& feed) {
+  int16_t step = feed.finish();
+  k.outcome.captions_utf8 = feed.utf8();
+  return step;
+}
 
 // The block between the marker lines.
 int16_t read_definition(Launcher& k, std::FILE* file) {
@@ -191,10 +203,10 @@ int16_t read_definition(Launcher& k, std::FILE* file) {
       in_section = same_any_case(line, ":KARVEL_INI");
       continue;
     }
-    if (same_any_case(line, ":END_KARVEL_INI")) return feed.finish();
+    if (same_any_case(line, ":END_KARVEL_INI")) return finish_definition(k, feed);
     if (int16_t step = feed.take(line, lines.ascii()); step != kReadOk) return step;
   }
-  int16_t step = feed.finish();
+  int16_t step = finish_definition(k, feed);
   return step != kReadOk ? step : kNoEndMarker;
 }
 

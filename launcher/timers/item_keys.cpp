@@ -47,8 +47,8 @@ void parse_start_after(Launcher& k, int16_t id, std::string_view value) {
 }
 
 // In the order they are tested; a key's number is its place here.
-enum ItemKey { kAccel, kCheck, kStartTime, kStartTimes, kAfter };
-constexpr std::string_view kItemKeys[] = {"ACCEL=", "CHECK=", "STARTTIME=", "STARTTIMES=", "AFTER="};
+enum ItemKey { kAccel, kCheck, kStartTime, kStartTimes, kAfter, kDefault };
+constexpr std::string_view kItemKeys[] = {"ACCEL=", "CHECK=", "STARTTIME=", "STARTTIMES=", "AFTER=", "DEFAULT="};
 
 int find_item_key(std::string_view line) {
   if (line.empty()) return -1;
@@ -59,6 +59,12 @@ int find_item_key(std::string_view line) {
     if (begins_any_case(line, key)) return i;
   }
   return -1;
+}
+
+// "on" marks the item as its menu's default, numbered so that the last one
+// read wins; anything else clears it (a state file's DEFAULT=off).
+void parse_default(ItemTable& table, MenuItem& item, std::string_view line) {
+  item.default_set = same_any_case(line.substr(8), "on") ? ++table.defaults_read : 0;
 }
 
 }  // namespace
@@ -85,6 +91,7 @@ bool parse_item_key(Launcher& k, int index, std::string_view line, std::string_v
     case kStartTime: parse_start_time(k, item.id, line.substr(10)); break;
     case kStartTimes: parse_start_series(k, item.id, line.substr(11)); break;
     case kAfter: parse_start_after(k, item.id, line.substr(6)); break;
+    case kDefault: parse_default(k.table, item, line); break;
   }
   if (store_flag == 1) store_item_line(k.store, item.id, own, key);
   return true;

@@ -22,8 +22,9 @@ void set_next(Schedule& s, int32_t hour, int32_t minute, int16_t id) {
 // Offers one time, with the current minute read by the caller when there is
 // something to compare (now() is called only then).
 template <typename Now>
-void offer_start_time_at(Schedule& s, int32_t hour, int32_t minute, int16_t id, Now now) {
+void offer_start_time_at(Schedule& s, OfferedTimes& offered, int32_t hour, int32_t minute, int16_t id, Now now) {
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return;
+  offered.add(hour * 60 + minute, id);
   if (s.next_start_hour == -1) {
     set_next(s, hour, minute, id);
     return;
@@ -38,7 +39,7 @@ void offer_start_time_at(Schedule& s, int32_t hour, int32_t minute, int16_t id, 
 }  // namespace
 
 void offer_start_time(Launcher& k, int32_t hour, int32_t minute, int16_t id) {
-  offer_start_time_at(k.schedule, hour, minute, id, [&] { return current_minute(k); });
+  offer_start_time_at(k.schedule, k.offered, hour, minute, id, [&] { return current_minute(k); });
 }
 
 void offer_start_after(Launcher& k, int32_t minutes, int16_t id) {
@@ -66,7 +67,7 @@ void offer_start_series(Launcher& k, int32_t first_hour, int32_t first_minute, i
     if (i * interval == 1440) break;
     int32_t t = h * 60 + m;
     bool in_window = (start < end && start <= t && t <= end) || (end < start && (t >= start || t <= end));
-    if (in_window) offer_start_time_at(k.schedule, h, m, id, now);
+    if (in_window) offer_start_time_at(k.schedule, k.offered, h, m, id, now);
     m += interval;
     if (m >= 60) {
       h += m / 60;

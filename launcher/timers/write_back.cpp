@@ -10,7 +10,7 @@ namespace {
 bool is_item_key_line(std::string_view e) {
   if (e.empty()) return false;
   const char first = ascii_upper(e[0]);  // most entries are superseded ones, "xxx..."
-  for (std::string_view key : {"CHECK=", "STARTTIME=", "AFTER=", "ACCEL=", "STARTTIMES="})
+  for (std::string_view key : {"CHECK=", "STARTTIME=", "AFTER=", "ACCEL=", "STARTTIMES=", "DEFAULT="})
     if (key[0] == first && begins_any_case(e, key)) return true;
   return false;
 }
