@@ -13,6 +13,10 @@ namespace platform {
 
 namespace {
 
+// An answer is a few bytes: of a line that never ends, only this much is
+// kept, so that no input holds more memory than that.
+constexpr size_t kMaxAnswer = 4096;
+
 // One line from the front of pending, without its LF or CR LF.
 std::string take_line(std::string& pending, size_t lf) {
   std::string line = pending.substr(0, lf);
@@ -46,6 +50,8 @@ Platform::LineRead PosixPlatform::read_input_line(std::string& line, int timeout
       continue;
     }
     input_pending_.append(buf, static_cast<size_t>(got));
+    if (input_pending_.size() > kMaxAnswer && input_pending_.find('\n') == std::string::npos)
+      input_pending_.resize(kMaxAnswer);
   }
 }
 

@@ -12,6 +12,9 @@ namespace platform {
 
 namespace {
 
+// An answer is a few bytes: of a line that never ends, only this much is kept.
+constexpr size_t kMaxAnswer = 4096;
+
 // Paths arrive in the ANSI code page, as the C runtime hands out the environment.
 std::wstring wide(const std::string& s, UINT code_page) {
   int n = MultiByteToWideChar(code_page, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
@@ -63,6 +66,8 @@ Platform::LineRead WindowsPlatform::read_input_line(std::string& line, int timeo
       continue;
     }
     input_pending_.append(buf, got);
+    if (input_pending_.size() > kMaxAnswer && input_pending_.find('\n') == std::string::npos)
+      input_pending_.resize(kMaxAnswer);
   }
 }
 

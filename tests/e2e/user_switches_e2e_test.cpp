@@ -94,6 +94,15 @@ TEST(PlainModeInATerminal, FromAPipeAndAPipeThatEndsWithoutAChoice) {
   ASSERT_TRUE(wait_for_screen_text(e, "入力が終わりました。項目は選ばれていません。")) << screen(e);
   EXPECT_EQ(e.wait_exit(), 0);
   EXPECT_EQ(read_text(dir2 + "code"), "255\n");
+
+  // 20 MB without a line end: an answer of its first bytes, which is no item.
+  std::string dir3 = fresh_dir();
+  PtySession l(in_shell(dir3, "head -c 20000000 /dev/zero | tr '\\0' 7 | KARVEL_PLAIN=1 '" + kKarvel + "' '" +
+                                  menu_path() + "' > out"));
+  EXPECT_EQ(l.wait_exit(), 0);
+  EXPECT_EQ(read_text(dir3 + "code"), "255\n");
+  EXPECT_NE(read_text(dir3 + "out").find(sjis("その項目はありません。")), std::string::npos);
+  EXPECT_LT(read_text(dir3 + "out").size(), 10000u) << "only the first bytes of the line are kept";
 }
 
 // --- The countdown ---
