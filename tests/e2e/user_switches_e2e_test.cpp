@@ -1,6 +1,7 @@
 // What users switch on, end to end: the real karvel in a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -210,4 +211,15 @@ TEST(ColorsInATerminal, OwnColoursHighContrastAndNoColor) {
   ASSERT_TRUE(wait_for_screen_text(bad, "KARVEL_COLORS=normal=blue の記述エラーだよん。")) << screen(bad);
   EXPECT_EQ(bad.wait_exit(), 255);
   EXPECT_FALSE(screen_has(bad, "┌"));
+}
+
+TEST(ResultInATerminal, ARunEndedBySignalIsLoggedAsInterrupted) {
+  std::string dir = fresh_dir();
+  PtySession s({"/usr/bin/env", "KARVEL_LOG=" + dir + "log", "KARVEL_RESULT_FD=2", kKarvel, menu_path()});
+  ASSERT_TRUE(wait_ready(s)) << screen(s);
+  s.signal(SIGTERM);
+  EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
+  EXPECT_TRUE(std::regex_match(read_text(dir + "log"),
+                               std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d - interrupted\n")))
+      << read_text(dir + "log");
 }
