@@ -269,6 +269,17 @@ TEST(Countdown, WhenNoneIsLeftTheTextGoes) {
   EXPECT_TRUE(at.p.alarms.empty());
 }
 
+TEST(Countdown, TheCurrentMinuteIsNeverTheNextOne) {
+  LauncherAt at(9, 59);
+  auto& k = at.k;
+  k.settings.countdown = 60;
+  karvel::offer_start_time(k, 10, 0, 4);
+  karvel::offer_start_time(k, 9, 59, 6);  // tomorrow's, by the schedule's rule
+  at.p.clock.second = 30;
+  karvel::cancel_countdown(k);
+  EXPECT_EQ(next_start(k.schedule), "none") << "9:59 would come due at once";
+}
+
 TEST(Countdown, TimeroffForgetsTheOfferedTimes) {
   LauncherAt at(9, 59);
   auto& k = at.k;

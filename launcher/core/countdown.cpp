@@ -17,11 +17,12 @@ constexpr int kMinutesPerDay = 1440;
 int minutes_ahead(int t, int now) { return t > now ? t - now : t - now + kMinutesPerDay; }
 
 // The soonest offered minute strictly later than the cancelled one, both
-// counted from now; -1 for none.
+// counted from now; -1 for none. The current minute itself is not taken:
+// it would come due at once, not tomorrow.
 int next_offered_after(const OfferedTimes& offered, int cancelled, int now) {
   const int after = minutes_ahead(cancelled, now);
   int best = -1;
-  for (int ahead = after + 1; ahead <= kMinutesPerDay && best < 0; ++ahead) {
+  for (int ahead = after + 1; ahead < kMinutesPerDay && best < 0; ++ahead) {
     int m = (now + ahead) % kMinutesPerDay;
     if (offered.at[static_cast<size_t>(m)]) best = m;
   }
