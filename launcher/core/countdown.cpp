@@ -54,9 +54,11 @@ bool countdown_running(Launcher& k) {
 }
 
 void show_countdown(Launcher& k) {
-  if (!countdown_running(k)) return;
+  if (k.settings.countdown <= 0 || k.schedule.next_start_hour < 0) return;
+  const int left = seconds_to_next_start(k, k.platform.local_time());
+  if (left > k.settings.countdown) return;
   char text[32];
-  std::snprintf(text, sizeof text, "Next Timer %ds", seconds_to_next_start(k, k.platform.local_time()));
+  std::snprintf(text, sizeof text, "Next Timer %ds", left);
   std::string shown(text);
   shown.resize(kNextTimerCells, ' ');
   put_attr_text(k, k.screen.screen_cols - 35, 0, shown, k.settings.attr_time);
