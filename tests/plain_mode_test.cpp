@@ -81,6 +81,13 @@ TEST(PlainMode, Transcript) {
   EXPECT_EQ(ended.p.descriptors[3], "");
 }
 
+TEST(PlainMode, TheInformationFilesLinesComeFirst) {
+  std::string info = write_temp_file("plain.info", "Backup at 7:00\n\nお知らせ  \n");
+  PlainRun r;
+  r.go(menu_file({"info=" + info}), {"3"});
+  EXPECT_EQ(r.transcript().rfind("Backup at 7:00\n\nお知らせ\n1. File (F)", 0), 0u) << r.transcript();
+}
+
 TEST(PlainMode, ExitPromptAsTheDesignRulesIt) {
   struct Case {
     std::initializer_list<std::string> answers;

@@ -7,6 +7,7 @@
 #include "launcher/core/key_loop.h"
 #include "launcher/core/outcome.h"
 #include "launcher/screen/clock.h"
+#include "launcher/screen/info_box.h"
 #include "launcher/state/key_compare.h"
 #include "launcher/state/texts.h"
 #include "launcher/state/user_texts.h"
@@ -154,9 +155,23 @@ int take_answer(Launcher& k, std::string_view answer, bool& relist) {
   return result;
 }
 
+// The information file's lines, once, without the box around them.
+void show_info_text(Launcher& k) {
+  if (k.settings.info.empty()) return;
+  load_info_text(k, k.settings.info);
+  const size_t border = std::string_view(texts::kVertical).size();
+  for (const std::string& finished : k.screen.info_lines) {
+    std::string_view text = finished;
+    text = text.substr(border, text.size() - 2 * border);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    out(k).text(std::string(text) + "\n");
+  }
+}
+
 }  // namespace
 
 int run_plain_menu(Launcher& k) {
+  show_info_text(k);
   bool relist = true;
   for (;;) {
     if (relist) list_menu(k);
