@@ -78,10 +78,15 @@ dos:
 	scripts/ensure-deps.sh dos
 	$(MAKE) -j $(JOBS) build-dos/KARVEL.EXE build-dos/TOBRIN.EXE $(DOS_DEMO_FILES)
 
-# Both programs run in DOSBox without a window, from batch files.
+# Both programs run in DOSBox without a window, from batch files; then the
+# screen scenarios of tests/dos/scenarios, each held cell by cell to the same
+# key script run on the in-memory platform.
 test-dos: dos
 	$(MAKE) -j $(JOBS) $(DOS_TEST_TOOLS)
 	tests/dos/run-dos-tests.sh build-dos
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target dos_screens dos_test_programs
+	scripts/test-dos.sh build-dos $(BUILD) $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS, all at once.
 fuzz:

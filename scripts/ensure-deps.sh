@@ -20,6 +20,8 @@ if [ "$what" != build ]; then
   have_cmd groff || need+=(groff-base)
   have_cmd mandoc || need+=(mandoc)
   have_cmd lintian || need+=(lintian)
+  # A program's peak memory, measured apart from the test that starts it.
+  [ -x /usr/bin/time ] || need+=(time)
 fi
 if [ "$what" = test ] || [ "$what" = package ]; then
   have_cmd dpkg-shlibdeps || need+=(dpkg-dev)

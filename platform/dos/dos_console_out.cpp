@@ -20,11 +20,11 @@ void Cp932Converter::convert_run(std::string_view run, bool, std::string& out) {
   }
 }
 
-StdoutConsole::StdoutConsole() {
+StdoutConsole::StdoutConsole(std::FILE* stream) : out_(stream) {
   // IOCTL "get device information": bit 7 set for a character device.
   dos::Regs r;
   r.eax = 0x4400;
-  r.ebx = 1;
+  r.ebx = stream == stderr ? 2 : 1;
   dos::Regs info = dos::call(0x21, r);
   if (!info.carry() && (info.edx & 0x80)) converter_ = new Cp932Converter("console");
 }
