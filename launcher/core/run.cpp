@@ -113,8 +113,16 @@ int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
     out.flush();
     return kFailure;
   }
+  // A menu definition file named as the state file too (the script as its
+  // own state file, an easy slip) would lose the menu in the rewrite.
+  const char* state_path = argc >= 3 ? argv[2] : nullptr;
+  if (state_path && k.store.change_flag &&
+      (k.store.holds_menu_marker || platform::same_file(argv[1], state_path))) {
+    out.text(texts::kStateFileIsMenu);
+    state_path = nullptr;
+  }
   out.flush();
-  return show_menu_and_decide(k, argc >= 3 ? argv[2] : nullptr);
+  return show_menu_and_decide(k, state_path);
 }
 
 }  // namespace karvel

@@ -37,10 +37,12 @@ constexpr size_t kInfoProbe = 1 << 20;
 bool read_info_text(const std::string& path, std::string& bytes) {
   std::FILE* file = platform::open_input_file(path, platform::InputFiles::regular);
   if (!file) return false;
-  bytes.resize(kInfoProbe);
+  // The buffer grows with what the file holds, so that a short file never
+  // costs the whole bound: memory may be too small for it.
   size_t got = 0;
   while (got < kInfoProbe) {
-    const size_t n = std::fread(bytes.data() + got, 1, kInfoProbe - got, file);
+    if (got == bytes.size()) bytes.resize(std::min(kInfoProbe, got ? got * 2 : size_t{1} << 14));
+    const size_t n = std::fread(bytes.data() + got, 1, bytes.size() - got, file);
     if (n == 0) break;
     got += n;
   }
