@@ -11,17 +11,7 @@
 #include "launcher/core/file_lines.h"
 #include "launcher/state/line_reader.h"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 namespace {
-
-#ifdef _WIN32
-// The C runtime's pipe, in binary mode, so that no byte is translated.
-int pipe(int fds[2]) { return _pipe(fds, 1 << 16, _O_BINARY); }
-#endif
 
 std::FILE* file_with(const std::string& bytes) {
   std::FILE* f = std::tmpfile();
