@@ -30,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
 
   platform::MemoryPlatform p(cols, rows);
-  p.type("x");  // the key that the too-many-lines failure waits for
   karvel::Launcher k(p);
   k.screen.screen_cols = static_cast<int16_t>(cols);
   k.screen.screen_rows = static_cast<int16_t>(rows);

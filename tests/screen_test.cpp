@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "launcher/core/key_loop.h"
 #include "launcher/state/texts.h"
 #include "launcher/screen/clock.h"
 #include "launcher/screen/info_box.h"
@@ -164,14 +165,25 @@ TEST(MenuWindow, SeparatorsMarkersAndCheckMarks) {
 TEST(MenuWindow, TooManyLinesEndsTheRun) {
   LauncherAt ok;
   for (int i = 0; i < 21; ++i) add_item(ok.k, "x", 1, 0);
-  EXPECT_TRUE(draw_menu_window(ok.k, 0, 0, 0));
+  EXPECT_TRUE(open_menu_window(ok.k, 0, 0, 0));
+  LauncherAt over;
+  for (int i = 0; i < 22; ++i) add_item(over.k, "x", 1, 0);
+  over.p.type("q");
+  EXPECT_FALSE(open_menu_window(over.k, 0, 0, 0));
+  EXPECT_TRUE(over.k.fatal);
+  EXPECT_EQ(over.p.out.bytes, sjis("行数が多すぎます。\n"));
+  EXPECT_TRUE(over.p.keys.empty()) << "one key was read";
+  EXPECT_EQ(over.p.row_text(1), "") << "nothing drawn";
+}
+
+TEST(MenuWindow, TooManyLinesIsOnlyReportedByTheDrawing) {
   LauncherAt over;
   for (int i = 0; i < 22; ++i) add_item(over.k, "x", 1, 0);
   over.p.type("q");
   EXPECT_FALSE(draw_menu_window(over.k, 0, 0, 0));
-  EXPECT_TRUE(over.k.fatal);
-  EXPECT_EQ(over.p.out.bytes, sjis("行数が多すぎます。\n"));
-  EXPECT_TRUE(over.p.keys.empty()) << "one key was read";
+  EXPECT_FALSE(over.k.fatal);
+  EXPECT_EQ(over.p.out.bytes, "");
+  EXPECT_FALSE(over.p.keys.empty()) << "no key read";
   EXPECT_EQ(over.p.row_text(1), "") << "nothing drawn";
 }
 

@@ -23,7 +23,7 @@ int exit_prompt(Launcher& k) {
   const int cols = k.screen.screen_cols;
   int x = k.screen.opens_right ? (cols - length) / 2 : (cols + length) / 2;
   int y = k.screen.screen_rows / 2;
-  if (!draw_menu_window(k, kPromptMenu, x, y)) {
+  if (!open_menu_window(k, kPromptMenu, x, y)) {
     --k.table.item_count;
     return kRunFailed;
   }
@@ -49,7 +49,7 @@ int exit_prompt(Launcher& k) {
   draw_info_box(k);
   k.screen.current_menu = 0;
   Origin o = submenu_origin(k, 0);
-  if (!draw_menu_window(k, 0, o.x, o.y)) return kRunFailed;
+  if (!open_menu_window(k, 0, o.x, o.y)) return kRunFailed;
   return kNoDecision;
 }
 

@@ -13,6 +13,7 @@
 #include "launcher/screen/menu_window.h"
 #include "launcher/screen/wallpaper.h"
 #include "launcher/state/menu_lines.h"
+#include "launcher/state/texts.h"
 
 namespace karvel {
 
@@ -53,7 +54,7 @@ int move_cursor(Launcher& k, int step) {
 int open_submenu(Launcher& k, int index) {
   const MenuItem& it = item(k, index);
   k.screen.current_menu = static_cast<int16_t>(-it.id);
-  if (draw_menu_window(k, k.screen.current_menu, it.pos_x, it.pos_y)) highlight_default_line(k);
+  if (open_menu_window(k, k.screen.current_menu, it.pos_x, it.pos_y)) highlight_default_line(k);
   return kNoDecision;
 }
 
@@ -119,6 +120,15 @@ bool gives_countdown_up(const platform::InputEvent& e) {
 }
 
 }  // namespace
+
+bool open_menu_window(Launcher& k, int menu, int x, int y, LineCheck check) {
+  if (draw_menu_window(k, menu, x, y, check)) return true;
+  k.platform.console().text(texts::kTooManyLines);
+  k.platform.console().flush();
+  k.platform.read_key_byte();
+  k.fatal = true;
+  return false;
+}
 
 int run_key_loop(Launcher& k) {
   int result = kNoDecision;
@@ -229,7 +239,7 @@ void redraw_open_menus(Launcher& k, int menu, LineCheck check) {
   const std::vector<int> chain = open_menu_chain(k, menu);
   for (auto m = chain.rbegin(); m != chain.rend(); ++m) {
     Origin o = submenu_origin(k, *m);
-    if (!draw_menu_window(k, *m, o.x, o.y, check)) return;
+    if (!open_menu_window(k, *m, o.x, o.y, check)) return;
   }
 }
 

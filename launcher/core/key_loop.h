@@ -43,6 +43,9 @@ MenuLine parent_menu(const Launcher& k, int menu);
 Origin submenu_origin(const Launcher& k, int menu);
 // The open menus from menu up to the top menu: menu first, 0 last.
 std::vector<int> open_menu_chain(const Launcher& k, int menu);
+// Draws the window of menu at (x, y). A window with more lines than the
+// screen holds ends the run: the message, one key read, k.fatal set; false.
+bool open_menu_window(Launcher& k, int menu, int x, int y, LineCheck check = LineCheck::kFailWhenTooMany);
 void redraw_open_menus(Launcher& k, int menu, LineCheck check = LineCheck::kFailWhenTooMany);
 int item_result(const Launcher& k, int index);
 // Escape or Left in a submenu: the window closes, the opener is highlighted.

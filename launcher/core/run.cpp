@@ -81,7 +81,7 @@ int show_menu_and_decide(Launcher& k, const char* state_path) {
   // 9. The cursor stays here for the rest of the run.
   set_cursor(k, 0, k.screen.screen_rows - 2);
   // 10. Top menu.
-  if (!draw_menu_window(k, k.screen.current_menu, k.settings.locate_col, k.settings.locate_row)) return kRunFailed;
+  if (!open_menu_window(k, k.screen.current_menu, k.settings.locate_col, k.settings.locate_row)) return kRunFailed;
   highlight_default_line(k);
   // 11. Info box.
   if (!k.settings.info.empty()) load_info_text(k, k.settings.info);

@@ -38,13 +38,6 @@ std::string item_row(const Launcher& k, const MenuItem& item, int cw) {
   return texts::kVertical + (k.screen.opens_right ? field + marker : marker + field) + texts::kVertical;
 }
 
-void fail_too_many_lines(Launcher& k) {
-  k.platform.console().text(texts::kTooManyLines);
-  k.platform.console().flush();
-  k.platform.read_key_byte();
-  k.fatal = true;
-}
-
 // Where the window of a menu with these lines stands, after every clamp.
 MenuWindow place_window(const Launcher& k, int menu, int x, int y, int line_count, int longest) {
   const ScreenState& s = k.screen;
@@ -83,10 +76,7 @@ MenuWindow menu_window_geometry(const Launcher& k, int menu, int x, int y) {
 bool draw_menu_window(Launcher& k, int menu, int x, int y, LineCheck check) {
   k.screen.cursor_line = -1;
   MenuWindow w = menu_window_geometry(k, menu, x, y);
-  if (w.line_count + 3 >= k.screen.screen_rows && check == LineCheck::kFailWhenTooMany) {
-    fail_too_many_lines(k);
-    return false;
-  }
+  if (w.line_count + 3 >= k.screen.screen_rows && check == LineCheck::kFailWhenTooMany) return false;
   k.screen.window = w;
   // Without colours the bar is told apart by reverse video alone.
   k.platform.set_choice_attr(static_cast<uint8_t>(k.settings.attr_cursor & 0xff));

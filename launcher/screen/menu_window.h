@@ -14,9 +14,9 @@ enum class LineCheck { kFailWhenTooMany, kClip };
 void compute_opening_directions(Launcher& k);
 // Where the window of menu requested at (x, y) stands, without drawing it.
 MenuWindow menu_window_geometry(const Launcher& k, int menu, int x, int y);
-// Draws the window of menu requested at (x, y). False after the
-// too-many-lines failure (message shown, one key read, k.fatal set): the
-// caller ends the run with exit code 255.
+// Draws the window of menu requested at (x, y). False, with nothing drawn,
+// when the window has more lines than the screen holds and check asks for
+// the failure: the caller ends the run (open_menu_window does).
 bool draw_menu_window(Launcher& k, int menu, int x, int y, LineCheck check = LineCheck::kFailWhenTooMany);
 void draw_window_shadow(Launcher& k, int left, int top, int width, int height);
 // Rewrites the caption field of line of the current window with attr.
