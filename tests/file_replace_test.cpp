@@ -383,7 +383,7 @@ TEST(FileReplaceKills, TwoLaunchersAtOnceLeaveOneWholeCompaction) {
         karvel::read_menu_file(k, path, karvel::kTimerState);
         char c;
         (void)!::read(go[0], &c, 1);  // both have read the file: now both write
-        ::_exit(karvel::write_back_state_file(k, path) == 1 ? 0 : 1);
+        ::_exit(karvel::write_back_state_file(k, path) ? 0 : 1);
       }
     }
     ::close(go[0]);
@@ -442,7 +442,7 @@ TEST(FileReplaceNewerEdit, AnEditSavedAfterTheReadIsNeverOverwritten) {
     ReadRun run(menu, path);
     c.edit(path);
     const std::string edited = read_file_bytes(path);
-    EXPECT_EQ(karvel::write_back_state_file(run.k, path), 0) << c.what;
+    EXPECT_FALSE(karvel::write_back_state_file(run.k, path)) << c.what;
     EXPECT_EQ(read_file_bytes(path), edited) << c.what;
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"menu.bat", "state.txt"})) << c.what;
   }
@@ -452,7 +452,7 @@ TEST(FileReplaceNewerEdit, AnEditSavedAfterTheReadIsNeverOverwritten) {
   put_file(menu, kMenu);
   put_file(path, kStateRead);
   ReadRun run(menu, path);
-  EXPECT_EQ(karvel::write_back_state_file(run.k, path), 1);
+  EXPECT_TRUE(karvel::write_back_state_file(run.k, path));
   EXPECT_EQ(read_file_bytes(path), crlf_lines({"ID=3", "STARTTIME=11:00"}));
 }
 

@@ -129,7 +129,7 @@ TEST(InputFileKinds, LinesAroundARunOfNulsWithoutALineEndStillTakeEffect) {
   ASSERT_EQ(read_menu_file(at.k, write_temp_file("m.bat", menu), kMenuDefinition), kReadOk);
   const std::string state = sparse_file("nuls.state", "shadow=on\r\n", 64 * kMiB + 3, "\r\nID=3\r\nCHECK=on\r\n");
   EXPECT_EQ(read_menu_file(at.k, state, kTimerState), kReadOk);
-  EXPECT_EQ(at.k.settings.shadow, 1);
+  EXPECT_TRUE(at.k.settings.shadow);
   EXPECT_EQ(at.k.table.items[0].check_mode, 1);
   const std::string long_menu = sparse_file("nuls.bat", ":KARVEL_INI\r\n{ 0}\r\n[b]\r\n", 64 * kMiB + 3,
                                             "\r\nID=4\r\n:END_KARVEL_INI\r\n");
@@ -171,5 +171,5 @@ TEST(InputFileKinds, ALineThatNeverEndsOrAHugeFileTakesBoundedMemory) {
   LauncherAt at;
   read_menu_file(at.k, menu, kMenuDefinition);
   ASSERT_EQ(read_menu_file(at.k, cases[2].path, kTimerState), kReadOk);
-  EXPECT_EQ(at.k.settings.shadow, 1) << "the lines after the first 4 MiB take effect";
+  EXPECT_TRUE(at.k.settings.shadow) << "the lines after the first 4 MiB take effect";
 }

@@ -34,7 +34,7 @@ TEST(MenuFile, ReadsOnlyTheLinesBetweenTheMarkers) {
             kReadOk);
   EXPECT_EQ(items_of(at.k), "[File/F id-1 m0] [Exit/X id9 m0] [Copy/- id3 m1] [/- id0 m1]");
   EXPECT_EQ(at.k.settings.locate_col, 10);
-  EXPECT_EQ(at.k.settings.shadow, 1);
+  EXPECT_TRUE(at.k.settings.shadow);
 }
 
 TEST(MenuFile, ResultCodes) {
@@ -85,7 +85,7 @@ TEST(MenuFile, SettingsStopAtTheFirstMenuHeader) {
                             ":END_KARVEL_INI"}),
             kReadOk);
   EXPECT_EQ(at.k.settings.locate_col, 5);
-  EXPECT_EQ(at.k.settings.shadow, 1) << "a negative header keeps the settings phase going";
+  EXPECT_TRUE(at.k.settings.shadow) << "a negative header keeps the settings phase going";
 }
 
 TEST(MenuFile, ItemNumbersThatFitSixteenBitsKeepTheirMeaning) {
@@ -147,7 +147,7 @@ TEST(TimerStateFile, SelectsItemsByIdAndStoresWhatTakesEffect) {
   EXPECT_EQ(at.k.table.items[0].check_mode, 1) << "the first item with that id";
   EXPECT_EQ(at.k.table.items[1].check_mode, 0);
   EXPECT_EQ(at.k.table.items[0].accel_key, 0) << "keys under an unknown id are skipped";
-  EXPECT_EQ(at.k.settings.shadow, 1);
+  EXPECT_TRUE(at.k.settings.shadow);
   // Lines that take no effect are kept, marked, for the rewrite: those under
   // no item as they stand, one under item 4 after a group line of its own.
   EXPECT_EQ(store_entries(at.k.store),

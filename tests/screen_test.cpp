@@ -89,7 +89,7 @@ TEST(MenuWindow, TopMenuAtTheTopLeft) {
 TEST(MenuWindow, ShadowInTheRightColumnAndOneRowBelow) {
   LauncherAt at;
   file_exit_menu(at.k);
-  at.k.settings.shadow = 1;
+  at.k.settings.shadow = true;
   compute_opening_directions(at.k);
   ASSERT_TRUE(draw_menu_window(at.k, 0, 0, 0));
   // The shadow takes the right border's second half: its first half is a
@@ -108,8 +108,8 @@ TEST(MenuWindow, OpeningLeftFromTheRightHalf) {
   at.k.settings.locate_col = 60;
   at.k.settings.locate_row = 5;
   compute_opening_directions(at.k);
-  EXPECT_EQ(at.k.screen.opens_right, 0);
-  EXPECT_EQ(at.k.screen.opens_down, 1);
+  EXPECT_FALSE(at.k.screen.opens_right);
+  EXPECT_TRUE(at.k.screen.opens_down);
   ASSERT_TRUE(draw_menu_window(at.k, 0, 60, 5));
   EXPECT_EQ(utf8(at.p.row_text(6).substr(60)), "│《File│");
   EXPECT_EQ(utf8(at.p.row_text(7).substr(60)), "│  Exit│");
@@ -125,7 +125,7 @@ TEST(MenuWindow, GeometryAndClamps) {
   struct Case {
     const char* what;
     int cols, rows;
-    int16_t opens_down;
+    bool opens_down;
     std::vector<const char*> captions;
     int menu, x, y;
     const char* window;
@@ -193,23 +193,23 @@ TEST(Wallpaper, PreparationOfTheValue) {
   struct Case {
     const char* value;
     std::vector<std::string> lines;
-    int no_wallpaper;
+    bool given;
     const char* command;
   } cases[] = {
-      {"\"ab\\ncd\"", {"ab", "cd"}, 0, ""},
-      {"\"\"", {" "}, 0, ""},
-      {"\"", {" "}, 0, ""},
-      {"\"ab\\n\"", {"ab", " "}, 0, ""},
-      {"\"abc", {"ab"}, 0, ""},
-      {"cat banner.txt", {"    "}, 0, "cat banner.txt"},
-      {"", {"    "}, 1, ""},
+      {"\"ab\\ncd\"", {"ab", "cd"}, true, ""},
+      {"\"\"", {" "}, true, ""},
+      {"\"", {" "}, true, ""},
+      {"\"ab\\n\"", {"ab", " "}, true, ""},
+      {"\"abc", {"ab"}, true, ""},
+      {"cat banner.txt", {"    "}, true, "cat banner.txt"},
+      {"", {"    "}, false, ""},
   };
   for (const auto& c : cases) {
     LauncherAt at;
     at.k.settings.wallpaper = c.value;
     prepare_wallpaper(at.k);
     EXPECT_EQ(at.k.screen.wallpaper_lines, c.lines) << c.value;
-    EXPECT_EQ(at.k.screen.no_wallpaper, c.no_wallpaper) << c.value;
+    EXPECT_EQ(at.k.screen.wallpaper_given, c.given) << c.value;
     EXPECT_EQ(at.k.settings.wallpaper, c.command) << c.value;
   }
   LauncherAt at;
@@ -234,7 +234,7 @@ TEST(Wallpaper, PatternRowsAndARepaintedRectangleMatchTheWholeScreen) {
   std::string whole = at.p.screen_text();
 
   file_exit_menu(at.k);
-  at.k.settings.shadow = 1;
+  at.k.settings.shadow = true;
   ASSERT_TRUE(draw_menu_window(at.k, 0, 0, 0));
   const MenuWindow& w = at.k.screen.window;
   repaint_wallpaper_rect(at.k, w.left, w.top, w.height, w.width);
@@ -262,7 +262,7 @@ TEST(Wallpaper, LeftspaceKeepsTheColumnsLeftOfTheTopMenu) {
   for (int col : {10, 0, 40}) {
     LauncherAt at;
     at.k.settings.wallpaper = "\"#\"";
-    at.k.settings.leftspace = 1;
+    at.k.settings.leftspace = true;
     at.k.settings.locate_col = static_cast<int16_t>(col);
     prepare_wallpaper(at.k);
     paint_wallpaper(at.k);
@@ -312,7 +312,7 @@ TEST(NextTimer, ShownAtColumn45OnEightyColumns) {
 TEST(Clock, FillsTheFourteenColumnsBeforeTheLast) {
   LauncherAt at(7, 5);
   at.p.clock.second = 3;
-  at.k.settings.currenttimedisp = 1;
+  at.k.settings.currenttimedisp = true;
   EXPECT_EQ(clock_tick(at.k), 0);
   EXPECT_EQ(at.p.row_text(0), std::string(65, ' ') + " 3/09  7:05:03");
   EXPECT_EQ(at.p.written(79, 0).byte, ' ');

@@ -63,12 +63,12 @@ TEST(Settings, MaxOnlyEverLowersTheScreen) {
 TEST(Settings, OnOffFlags) {
   struct Case {
     const char* line;
-    int shadow;
-  } cases[] = {{"shadow=on", 1}, {"Shadow=ON", 1}, {"SHADOW=On", 1}, {"shadow=off", 0},
-               {"shadow=1", 0},  {"shadow=", 0},   {"shadow=on ", 0}};
+    bool shadow;
+  } cases[] = {{"shadow=on", true}, {"Shadow=ON", true}, {"SHADOW=On", true}, {"shadow=off", false},
+               {"shadow=1", false}, {"shadow=", false},  {"shadow=on ", false}};
   for (const auto& c : cases) {
     LauncherAt at;
-    at.k.settings.shadow = 1 - c.shadow;
+    at.k.settings.shadow = !c.shadow;
     EXPECT_EQ(parse_setting_line(at.k, c.line, 0), karvel::kSettingTaken) << c.line;
     EXPECT_EQ(at.k.settings.shadow, c.shadow) << c.line;
   }
@@ -76,7 +76,7 @@ TEST(Settings, OnOffFlags) {
   apply(at, {"leftspace=on", "currenttimedisp=on", "exitprompt=on", "escape2top=ON"});
   const auto& s = at.k.settings;
   EXPECT_EQ(s.leftspace + s.currenttimedisp + s.exitprompt + s.escape2top, 4);
-  EXPECT_EQ(karvel::parse_on_off("no equals sign"), 0);
+  EXPECT_FALSE(karvel::parse_on_off("no equals sign"));
 }
 
 TEST(Settings, AttributesAndTexts) {
@@ -110,7 +110,7 @@ TEST(Settings, KeywordsAndHeaderNumbers) {
   EXPECT_EQ(k.schedule.next_start_item, 4);
   EXPECT_EQ(parse_setting_line(k, "timeroff ", 0), karvel::kNotASetting);
   EXPECT_EQ(parse_setting_line(k, "CHANGE", 0), karvel::kSettingTaken);
-  EXPECT_EQ(k.store.change_flag, 1);
+  EXPECT_TRUE(k.store.change_flag);
   EXPECT_EQ(k.store.store_text, nullptr);  // the menu definition file stores nothing
 
   struct Case {
@@ -127,6 +127,6 @@ TEST(Settings, TimerStateFileLinesAreStored) {
   EXPECT_EQ(parse_setting_line(k, "shadow=on", 1), karvel::kSettingTaken);
   EXPECT_EQ(parse_setting_line(k, "SHADOW=off", 1), karvel::kSettingTaken);
   EXPECT_EQ(parse_setting_line(k, "locate=zz", 1), karvel::kSettingTaken);
-  EXPECT_EQ(k.settings.shadow, 0);
+  EXPECT_FALSE(k.settings.shadow);
   EXPECT_EQ(store_entries(k.store), "xxxdow=on|SHADOW=off|locate=zz");
 }

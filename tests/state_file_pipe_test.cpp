@@ -27,7 +27,7 @@ TEST(StateFileForm, APipeIsReadOnceAndWhole) {
   });
   EXPECT_EQ(read_menu_file(at.k, fifo, kTimerState), kReadOk);
   writer.join();
-  EXPECT_EQ(at.k.settings.shadow, 1) << "looking for the line end must not eat the first line";
+  EXPECT_TRUE(at.k.settings.shadow) << "looking for the line end must not eat the first line";
   EXPECT_EQ(at.k.table.items[0].check_mode, 1);
 }
 

@@ -349,7 +349,7 @@ namespace {
 long failing_write(int, const void*, size_t size) { return size > 4 ? 4 : -1; }
 
 // Reads both files into a fresh launcher and writes back with the writer.
-int write_back_with(const std::string& state_path, platform::WriteFunction writer) {
+bool write_back_with(const std::string& state_path, platform::WriteFunction writer) {
   platform::MemoryPlatform p;
   karvel::Launcher k(p);
   karvel::read_menu_file(k, write_temp_file("m.bat", menu_with_item_3()), karvel::kMenuDefinition);
@@ -372,10 +372,10 @@ TEST(WriteBack, AFailedWriteLeavesTheOriginalIntact) {
   std::string path = write_temp_file("state.txt", state);
   write_temp_file("m.bat", menu_with_item_3());
   size_t before = files_in(dir);
-  EXPECT_EQ(write_back_with(path, failing_write), 0);
+  EXPECT_FALSE(write_back_with(path, failing_write));
   EXPECT_EQ(read_file_bytes(path), state);
   EXPECT_EQ(files_in(dir), before) << "the temporary file is removed";
-  EXPECT_EQ(write_back_with(path, nullptr), 1);
+  EXPECT_TRUE(write_back_with(path, nullptr));
   EXPECT_EQ(read_file_bytes(path), crlf("ID=3\nSTARTTIME=11:00\n"));
 }
 
@@ -387,7 +387,7 @@ TEST(WriteBack, KeepsModeLinksAndTargets) {
   std::string link = dir + "link.txt";
   std::filesystem::remove(link);
   std::filesystem::create_symlink(target, link);
-  EXPECT_EQ(write_back_with(link, nullptr), 1);
+  EXPECT_TRUE(write_back_with(link, nullptr));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(read_file_bytes(target), crlf("ID=3\nCHECK=on\n"));
   struct stat st {};
@@ -398,6 +398,6 @@ TEST(WriteBack, KeepsModeLinksAndTargets) {
   std::filesystem::remove(hard);
   write_temp_file("real.txt", state);
   std::filesystem::create_hard_link(target, hard);
-  EXPECT_EQ(write_back_with(hard, nullptr), 1);
+  EXPECT_TRUE(write_back_with(hard, nullptr));
   EXPECT_EQ(read_file_bytes(target), crlf("ID=3\nCHECK=on\n")) << "both names still share the file";
 }

@@ -17,19 +17,20 @@ struct SettingKey {
   std::string_view key;  // compared over its whole length, "=" included
   bool any_case;
   Value value;
-  int16_t Settings::*field = nullptr;  // the flag or attribute it sets
+  int16_t Settings::*field = nullptr;  // the attribute or number it sets
+  bool Settings::*flag = nullptr;      // the on/off flag it sets
 };
 
 // In the order the parser tests them; the first match decides.
 constexpr SettingKey kKeys[] = {
     {"locate=", false, Value::kPosition},                                   // column and row of the top menu
     {"max=", false, Value::kMax},                                           // lowers the screen size
-    {"leftspace=", true, Value::kOnOff, &Settings::leftspace},              // wallpaper leaves the left columns
-    {"currenttimedisp=", true, Value::kOnOff, &Settings::currenttimedisp},  // clock on row 0
-    {"shadow=", true, Value::kOnOff, &Settings::shadow},                    // window shadows
+    {"leftspace=", true, Value::kOnOff, {}, &Settings::leftspace},            // wallpaper leaves the left columns
+    {"currenttimedisp=", true, Value::kOnOff, {}, &Settings::currenttimedisp},  // clock on row 0
+    {"shadow=", true, Value::kOnOff, {}, &Settings::shadow},                  // window shadows
     {"info=", false, Value::kText},                                         // information file
-    {"exitprompt=", true, Value::kOnOff, &Settings::exitprompt},            // ask before quitting
-    {"escape2top=", true, Value::kOnOff, &Settings::escape2top},            // Escape returns to the top menu
+    {"exitprompt=", true, Value::kOnOff, {}, &Settings::exitprompt},          // ask before quitting
+    {"escape2top=", true, Value::kOnOff, {}, &Settings::escape2top},          // Escape returns to the top menu
     {"wallpaper=", false, Value::kText},                                    // pattern or command
     {"attr_normal=", true, Value::kAttribute, &Settings::attr_normal},      // frames and item lines
     {"attr_shadow=", true, Value::kAttribute, &Settings::attr_shadow},      // shadows
@@ -81,7 +82,7 @@ bool apply(Launcher& k, const SettingKey& key, std::string_view line, std::strin
   switch (key.value) {
     case Value::kPosition: return apply_position(s, value);
     case Value::kMax: apply_max(k.screen, value); break;
-    case Value::kOnOff: s.*key.field = parse_on_off(line); break;
+    case Value::kOnOff: s.*key.flag = parse_on_off(line); break;
     case Value::kText:
       (key.key == "info=" ? s.info : s.wallpaper).assign(text_value(key, value, own.substr(key.key.size())));
       break;
@@ -143,10 +144,9 @@ int16_t header_number(std::string_view line) {
 
 }  // namespace
 
-int16_t parse_on_off(std::string_view line) {
+bool parse_on_off(std::string_view line) {
   size_t eq = line.find('=');
-  if (eq == std::string_view::npos) return 0;
-  return same_any_case(line.substr(eq + 1), "on") ? 1 : 0;
+  return eq != std::string_view::npos && same_any_case(line.substr(eq + 1), "on");
 }
 
 int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view own, int store_flag) {
@@ -161,7 +161,7 @@ int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view 
     k.offered.clear();
     key = kTimeroff;
   } else if (same_any_case(line, "change")) {
-    k.store.change_flag = 1;
+    k.store.change_flag = true;
     key = kChange;
   } else {
     return !line.empty() && line[0] == '{' ? header_number(line) : kNotASetting;

@@ -20,7 +20,7 @@ int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view 
 inline int16_t parse_setting_line(Launcher& k, std::string_view line, int store_flag) {
   return parse_setting_line(k, line, line, store_flag);
 }
-// 1 when the text after the line's first "=" is "on" in any case.
-int16_t parse_on_off(std::string_view line);
+// Whether the text after the line's first "=" is "on" in any case.
+bool parse_on_off(std::string_view line);
 
 }  // namespace karvel

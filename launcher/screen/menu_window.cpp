@@ -58,8 +58,8 @@ MenuWindow place_window(const Launcher& k, int menu, int x, int y, int line_coun
 }  // namespace
 
 void compute_opening_directions(Launcher& k) {
-  k.screen.opens_right = k.settings.locate_col > k.screen.screen_cols / 2 ? 0 : 1;
-  k.screen.opens_down = k.settings.locate_row > k.screen.screen_rows / 2 ? 0 : 1;
+  k.screen.opens_right = k.settings.locate_col <= k.screen.screen_cols / 2;
+  k.screen.opens_down = k.settings.locate_row <= k.screen.screen_rows / 2;
 }
 
 MenuWindow menu_window_geometry(const Launcher& k, int menu, int x, int y) {

@@ -32,17 +32,17 @@ void prepare_wallpaper(Launcher& k) {
   if (!value.empty() && value[0] == '"') {
     k.screen.wallpaper_lines = split_pattern(value);
     value.clear();
-    k.screen.no_wallpaper = 0;
+    k.screen.wallpaper_given = true;
   } else if (!value.empty()) {
-    k.screen.no_wallpaper = 0;
+    k.screen.wallpaper_given = true;
   }
 }
 
-int run_wallpaper_command(Launcher& k) {
-  int ran = 0;
+bool run_wallpaper_command(Launcher& k) {
+  bool ran = false;
   if (!k.settings.wallpaper.empty()) {
     k.platform.run_command(k.settings.wallpaper);
-    ran = 1;
+    ran = true;
   }
   show_next_timer(k);
   return ran;
@@ -58,7 +58,7 @@ void show_next_timer(Launcher& k) {
 void paint_background(Launcher& k) {
   if (!k.settings.wallpaper.empty()) {
     run_wallpaper_command(k);
-  } else if (k.screen.no_wallpaper == 0) {
+  } else if (k.screen.wallpaper_given) {
     paint_wallpaper(k);
   } else {
     show_next_timer(k);  // nothing to paint, but the next start time shows at once
@@ -66,7 +66,7 @@ void paint_background(Launcher& k) {
 }
 
 void paint_wallpaper(Launcher& k) {
-  if (run_wallpaper_command(k) == 1) return;
+  if (run_wallpaper_command(k)) return;
   const int cols = k.screen.screen_cols;
   int s = 0;
   if (k.settings.leftspace && k.settings.locate_col > 0 && k.settings.locate_col < cols / 2) s = k.settings.locate_col;
@@ -75,7 +75,7 @@ void paint_wallpaper(Launcher& k) {
 }
 
 void repaint_wallpaper_rect(Launcher& k, int left, int top, int height, int width) {
-  if (run_wallpaper_command(k) == 1) return;
+  if (run_wallpaper_command(k)) return;
   int last = top + height - 1 + (k.settings.shadow ? 1 : 0);
   for (int row = top; row <= last; ++row) paint_wallpaper_span(k, left, row, width);
 }

@@ -10,8 +10,8 @@ namespace karvel {
 // Splits an inline pattern from wallpaper= (which is then emptied), or
 // keeps it as the wallpaper command.
 void prepare_wallpaper(Launcher& k);
-// Runs the wallpaper command if there is one (1), else 0; shows Next Timer.
-int run_wallpaper_command(Launcher& k);
+// Runs the wallpaper command if there is one (true); shows Next Timer.
+bool run_wallpaper_command(Launcher& k);
 void show_next_timer(Launcher& k);
 // The background as start-up paints it: the command's, the pattern, or with
 // neither only the Next Timer text.

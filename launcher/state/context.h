@@ -42,11 +42,11 @@ struct ItemTable {
 struct Settings {
   int16_t locate_col = 0;       // locate= column of the top menu
   int16_t locate_row = 0;       // locate= row of the top menu
-  int16_t leftspace = 0;        // leftspace=: keep the columns left of the top menu
-  int16_t currenttimedisp = 0;  // currenttimedisp=: the clock on row 0
-  int16_t shadow = 0;           // shadow=: window shadows
-  int16_t exitprompt = 0;       // exitprompt=: ask before quitting
-  int16_t escape2top = 0;       // escape2top=: Escape returns to the top menu
+  bool leftspace = false;        // leftspace=: keep the columns left of the top menu
+  bool currenttimedisp = false;  // currenttimedisp=: the clock on row 0
+  bool shadow = false;           // shadow=: window shadows
+  bool exitprompt = false;       // exitprompt=: ask before quitting
+  bool escape2top = false;       // escape2top=: Escape returns to the top menu
   std::string info;             // info=: path of the information file, kept whole
   std::string wallpaper;        // wallpaper=: inline pattern or command line, kept whole
   int16_t attr_normal = 0x07;   // attr_normal=: frames, item lines
@@ -74,7 +74,7 @@ struct OverrideStore {
   size_t store_used = 0;       // bytes before the terminating empty entry
   size_t store_capacity = 0;   // allocated bytes; 512 at first, doubling
   bool store_failed = false;   // an allocation failed: the store is gone for this run
-  int16_t change_flag = 0;     // a "change" line asks for the write-back
+  bool change_flag = false;    // a "change" line asks for the write-back
   // Where the live entries of each key stand, so that storing a line never
   // walks the store: by the setting's number, their offsets (more than one
   // where a line could not be read whole and left the one before in force) ...
@@ -165,10 +165,10 @@ struct ScreenState {
   MenuWindow window;          // the window drawn last
   int16_t current_menu = 0;   // the menu the key loop works on
   int16_t cursor_line = -1;   // highlighted line of the current window, -1 for none
-  int16_t opens_right = 1;    // submenus open to the right
-  int16_t opens_down = 1;     // submenus open downward
+  bool opens_right = true;    // submenus open to the right
+  bool opens_down = true;     // submenus open downward
   std::vector<std::string> wallpaper_lines{std::string(4, ' ')};  // pattern lines
-  int16_t no_wallpaper = 1;   // neither a pattern nor a command was given
+  bool wallpaper_given = false;  // wallpaper= gave a pattern or a command
   std::vector<std::string> info_pieces;  // the information file's lines as read, for every layout
   std::vector<std::string> info_lines;  // finished lines of the information box
   int16_t info_width = 0;     // longest loaded line, its left border included; even

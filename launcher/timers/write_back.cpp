@@ -77,15 +77,15 @@ std::string state_file_content(OverrideStore& store) {
   return content;
 }
 
-int write_back_state_file(Launcher& k, const std::string& path) {
-  if (k.store.change_flag == 0 || k.store.store_text == nullptr) return 1;
+bool write_back_state_file(Launcher& k, const std::string& path) {
+  if (!k.store.change_flag || k.store.store_text == nullptr) return true;
   std::string content = state_file_content(k.store);
   platform::ReplaceResult r = platform::replace_file_contents(path, content, k.state_file_write, &k.store.read_as);
-  if (r == platform::ReplaceResult::kMissing) return 1;  // a missing file is never created
+  if (r == platform::ReplaceResult::kMissing) return true;  // a missing file is never created
   // A newer edit stays; the next run compacts it.
-  if (r == platform::ReplaceResult::kFailed || r == platform::ReplaceResult::kChanged) return 0;
+  if (r == platform::ReplaceResult::kFailed || r == platform::ReplaceResult::kChanged) return false;
   release_store(k.store);
-  return 1;
+  return true;
 }
 
 }  // namespace karvel

@@ -6,9 +6,9 @@
 
 namespace karvel {
 
-// 1 when the file was written or nothing had to be done, 0 when it could not
-// be written (the file then stays as it was).
-int write_back_state_file(Launcher& k, const std::string& path);
+// True when the file was written or nothing had to be done, false when it
+// could not be written (the file then stays as it was).
+bool write_back_state_file(Launcher& k, const std::string& path);
 
 // The file's new content from the store: exposed for tests.
 std::string state_file_content(OverrideStore& store);
