@@ -313,7 +313,7 @@ TEST(Clock, FillsTheFourteenColumnsBeforeTheLast) {
   LauncherAt at(7, 5);
   at.p.clock.second = 3;
   at.k.settings.currenttimedisp = true;
-  EXPECT_EQ(clock_tick(at.k), 0);
+  EXPECT_FALSE(clock_tick(at.k));
   EXPECT_EQ(at.p.row_text(0), std::string(65, ' ') + " 3/09  7:05:03");
   EXPECT_EQ(at.p.written(79, 0).byte, ' ');
 }
@@ -324,13 +324,13 @@ TEST(Clock, DueOnlyInTheMinuteOfTheNextStartTime) {
     int start_h, start_m, start_day;
     int now_h, now_m, now_day;
     int next_h, next_m;
-    int due;
+    bool due;
   } cases[] = {
-      {"started 6:59, now 7:00", 6, 59, 9, 7, 0, 9, 7, 0, 1},
-      {"started 7:00, now 7:00", 7, 0, 9, 7, 0, 9, 7, 0, 0},
-      {"started 7:00 yesterday, now 7:00", 7, 0, 8, 7, 0, 9, 7, 0, 1},
-      {"now 7:01", 6, 59, 9, 7, 1, 9, 7, 0, 0},
-      {"no next start time", 6, 59, 9, 7, 0, 9, -1, -1, 0},
+      {"started 6:59, now 7:00", 6, 59, 9, 7, 0, 9, 7, 0, true},
+      {"started 7:00, now 7:00", 7, 0, 9, 7, 0, 9, 7, 0, false},
+      {"started 7:00 yesterday, now 7:00", 7, 0, 8, 7, 0, 9, 7, 0, true},
+      {"now 7:01", 6, 59, 9, 7, 1, 9, 7, 0, false},
+      {"no next start time", 6, 59, 9, 7, 0, 9, -1, -1, false},
   };
   for (const auto& c : cases) {
     LauncherAt at(c.now_h, c.now_m);

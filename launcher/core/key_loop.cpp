@@ -14,6 +14,7 @@
 #include "launcher/screen/wallpaper.h"
 #include "launcher/state/menu_lines.h"
 #include "launcher/state/texts.h"
+#include "launcher/timers/schedule.h"
 
 namespace karvel {
 
@@ -120,6 +121,12 @@ bool gives_countdown_up(const platform::InputEvent& e) {
 }
 
 }  // namespace
+
+bool clock_tick(Launcher& k) {
+  const platform::LocalTime t = k.platform.local_time();
+  draw_clock(k, t);
+  return start_time_due(k, t);
+}
 
 bool open_menu_window(Launcher& k, int menu, int x, int y, LineCheck check) {
   if (draw_menu_window(k, menu, x, y, check)) return true;

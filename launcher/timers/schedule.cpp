@@ -170,4 +170,12 @@ void offer_held_start_times(Launcher& k) {
   h.change_seen = false;
 }
 
+bool start_time_due(const Launcher& k, const platform::LocalTime& t) {
+  if (k.schedule.next_start_hour == -1) return false;
+  int now = t.hour * 60 + t.minute;
+  int next = k.schedule.next_start_hour * 60 + k.schedule.next_start_minute;
+  if (next != now) return false;
+  return !(t.day == k.start_day && now == k.start_minute);
+}
+
 }  // namespace karvel

@@ -6,6 +6,10 @@
 
 namespace karvel {
 
+// Whether the next start time has come at local time t: its minute, but
+// never the minute in which the run started.
+bool start_time_due(const Launcher& k, const platform::LocalTime& t);
+
 void offer_start_time(Launcher& k, int32_t hour, int32_t minute, int16_t id);
 void offer_start_after(Launcher& k, int32_t minutes, int16_t id);
 void offer_start_series(Launcher& k, int32_t first_hour, int32_t first_minute, int32_t last_hour,
