@@ -11,14 +11,14 @@
 namespace karvel {
 
 int exit_prompt(Launcher& k) {
-  // 1. The prompt is an item of its own menu, in the spare record.
+  // The prompt is an item of its own menu, in the spare record.
   MenuItem& prompt = k.table.items[static_cast<size_t>(k.table.item_count)];
   prompt = MenuItem{};
   prompt.caption = texts::kExitPrompt;
   prompt.id = kPromptMenu;
   prompt.menu_no = kPromptMenu;
   ++k.table.item_count;
-  // 2.-4. Near the middle of the screen for both opening directions.
+  // Near the middle of the screen for both opening directions.
   const int length = static_cast<int>(std::strlen(texts::kExitPrompt));
   const int cols = k.screen.screen_cols;
   int x = k.screen.opens_right ? (cols - length) / 2 : (cols + length) / 2;
@@ -27,15 +27,15 @@ int exit_prompt(Launcher& k) {
     --k.table.item_count;
     return kRunFailed;
   }
-  // 5. An extended key answers no, both of its bytes read.
+  // The answer: an extended key answers no, both of its bytes read.
   uint8_t answer = k.platform.read_key_byte();
   if (answer == 0) k.platform.read_key_byte();
-  // 6. Yes: the window stays on the screen as the run ends.
+  // Yes: the window stays on the screen as the run ends.
   if (answer == 'y' || answer == 'Y') {
     --k.table.item_count;
     return 0;
   }
-  // 7. No: back to the top menu, nothing highlighted. The prompt's own
+  // No: back to the top menu, nothing highlighted. The prompt's own
   // rectangle first, since the whole-screen painting leaves the columns
   // that leftspace= keeps alone; then the whole screen, as Escape to the
   // top does, so that the submenus of a Ctrl-C do not stay standing. A

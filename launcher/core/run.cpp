@@ -64,36 +64,36 @@ int answer_in_plain_lines(Launcher& k, const char* state_path) {
   return run_plain_menu(k);
 }
 
-// Steps 5 to 14: everything from the first drawing to the decision.
+// Everything from the first drawing to the decision, once both files are read.
 int show_menu_and_decide(Launcher& k, const char* state_path) {
-  // 5. Display preparation, from the final settings of both files.
+  // The opening directions and the wallpaper, from the final settings of both files.
   compute_opening_directions(k);
   prepare_wallpaper(k);
-  // 6. Start time.
+  // The minute the run starts in, which a start time of that minute never takes.
   platform::LocalTime now = k.platform.local_time();
   k.start_minute = static_cast<int16_t>(now.hour * 60 + now.minute);
   k.start_day = static_cast<int16_t>(now.day);
-  // 7. Wake-up alarm, before anything is drawn.
+  // The wake-up alarm, before anything is drawn.
   if (k.schedule.next_start_hour != -1) set_wakeup_alarm(k, k.schedule.next_start_hour, k.schedule.next_start_minute);
   if (k.environment.plain) return answer_in_plain_lines(k, state_path);
-  // 8. Background; without one, the next start time shows all the same.
+  // The background; without one, the next start time shows all the same.
   paint_background(k);
-  // 9. The cursor stays here for the rest of the run.
+  // The cursor stays here for the rest of the run.
   set_cursor(k, 0, k.screen.screen_rows - 2);
-  // 10. Top menu.
+  // The top menu.
   if (!open_menu_window(k, k.screen.current_menu, k.settings.locate_col, k.settings.locate_row)) return kRunFailed;
   highlight_default_line(k);
-  // 11. Info box.
+  // The information box.
   if (!k.settings.info.empty()) load_info_text(k, k.settings.info);
   draw_info_box(k);
-  // 13. Keys typed before the menu appeared have no effect. The menu is sent
+  // Keys typed before the menu appeared have no effect. The menu is sent
   // only now, so that a key typed once it can be seen is never dropped, also
   // while the write-back below runs.
   k.platform.drop_typed_keys();
   k.platform.flush_screen();
-  // 12. Write-back, once, before the first key is read.
+  // The state file's write-back, once, before the first key is read.
   if (state_path) write_back_state_file(k, state_path);
-  // 14. Key loop.
+  // The key loop, until a decision.
   return run_key_loop(k);
 }
 
@@ -105,16 +105,16 @@ struct LogOnUnwind {
 
 int read_files_and_decide(Launcher& k, int argc, const char* const* argv) {
   platform::ConsoleOut& out = k.platform.console();
-  // 2. Screen size, before any file, so that max= works on the capped values.
+  // The screen size, before any file, so that max= works on the capped values.
   get_screen_size(k, k.screen.screen_cols, k.screen.screen_rows);
   if (k.screen.screen_cols > kMaxColumns) k.screen.screen_cols = kMaxColumns;
-  // 3. Menu definition file.
+  // The menu definition file.
   if (read_menu_file(k, argv[1], kMenuDefinition) != kReadOk) {
     report_file_error(out, argv[1]);
     out.flush();
     return kFailure;
   }
-  // 4. Timer state file.
+  // The timer state file.
   if (argc >= 3 && read_menu_file(k, argv[2], kTimerState) != kReadOk) {
     report_file_error(out, argv[2]);
     out.flush();
@@ -139,7 +139,7 @@ int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
                platform::WriteFunction state_file_write, const UserEnvironment& environment) {
   platform::ConsoleOut& out = platform.console();
   if (shows_information(argc, argv, out)) return 0;
-  // 1. Usage.
+  // Without a menu file, or with -? or /?, how to call it.
   if (wants_usage(argc, argv)) {
     show_usage(out);
     out.flush();
