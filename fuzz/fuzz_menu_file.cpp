@@ -13,7 +13,7 @@
 #include "launcher/core/default_item.h"
 #include "launcher/core/file_lines.h"
 #include "launcher/core/menu_file.h"
-#include "launcher/state/key_compare.h"
+#include "launcher/state/keyword_compare.h"
 #include "launcher/screen/menu_window.h"
 #include "launcher/timers/override_store.h"
 #include "launcher/timers/write_back.h"

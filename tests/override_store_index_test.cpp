@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "launcher/state/key_compare.h"
+#include "launcher/state/keyword_compare.h"
 #include "tests/launcher_fixture.h"
 #include "tests/sjis_helper.h"
 #include "tests/store_walk_oracle.h"

@@ -5,7 +5,7 @@
 
 #include "launcher/core/menu_file.h"
 #include "launcher/state/formatted_input.h"
-#include "launcher/state/key_compare.h"
+#include "launcher/state/keyword_compare.h"
 #include "launcher/timers/override_store.h"
 #include "launcher/timers/write_back.h"
 #include "platform/memory/memory_platform.h"

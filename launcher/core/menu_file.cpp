@@ -6,7 +6,7 @@
 
 #include "launcher/state/formatted_input.h"
 #include "launcher/state/id_slots.h"
-#include "launcher/state/key_compare.h"
+#include "launcher/state/keyword_compare.h"
 #include "launcher/core/file_lines.h"
 #include "launcher/core/settings.h"
 #include "launcher/state/texts.h"

@@ -7,7 +7,7 @@
 #include "launcher/core/key_loop.h"
 #include "launcher/core/outcome.h"
 #include "launcher/screen/info_box.h"
-#include "launcher/state/key_compare.h"
+#include "launcher/state/keyword_compare.h"
 #include "launcher/state/texts.h"
 #include "launcher/timers/schedule.h"
 #include "launcher/state/user_texts.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/state/key_compare.h"
+#include "launcher/state/keyword_compare.h"
 #include "launcher/core/default_item.h"
 #include "launcher/core/key_loop.h"
 #include "launcher/core/menu_file.h"

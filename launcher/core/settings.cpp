@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "launcher/state/formatted_input.h"
-#include "launcher/state/key_compare.h"
+#include "launcher/state/keyword_compare.h"
 #include "launcher/timers/override_store.h"
 
 namespace karvel {
@@ -22,7 +22,7 @@ struct SettingKey {
 };
 
 // In the order the parser tests them; the first match decides.
-constexpr SettingKey kKeys[] = {
+constexpr SettingKey kSettingKeys[] = {
     {"locate=", false, Value::kPosition},                                   // column and row of the top menu
     {"max=", false, Value::kMax},                                           // lowers the screen size
     {"leftspace=", true, Value::kOnOff, {}, &Settings::leftspace},            // wallpaper leaves the left columns
@@ -69,25 +69,27 @@ bool apply_seconds(int16_t& field, std::string_view value) {
 
 // A file name or a command line is used as the file holds it; an inline
 // wallpaper pattern is shown, so it takes the Shift-JIS text.
-std::string_view text_value(const SettingKey& key, std::string_view value, std::string_view own_value) {
-  if (key.key == "wallpaper=" && value.starts_with('"')) return value;
+std::string_view text_value(const SettingKey& setting, std::string_view value, std::string_view own_value) {
+  if (setting.key == "wallpaper=" && value.starts_with('"')) return value;
   return own_value;
 }
 
 // False when a value that cannot be read left some of the setting as an
 // earlier line had it: then that line still counts.
-bool apply(Launcher& k, const SettingKey& key, std::string_view line, std::string_view own) {
-  std::string_view value = line.substr(key.key.size());
+bool apply(Launcher& k, const SettingKey& setting, std::string_view line, std::string_view own) {
+  std::string_view value = line.substr(setting.key.size());
   Settings& s = k.settings;
-  switch (key.value) {
+  switch (setting.value) {
     case Value::kPosition: return apply_position(s, value);
     case Value::kMax: apply_max(k.screen, value); break;
-    case Value::kOnOff: s.*key.flag = parse_on_off(line); break;
-    case Value::kText:
-      (key.key == "info=" ? s.info : s.wallpaper).assign(text_value(key, value, own.substr(key.key.size())));
+    case Value::kOnOff: s.*setting.flag = parse_on_off(line); break;
+    case Value::kText: {
+      std::string& field = setting.key == "info=" ? s.info : s.wallpaper;
+      field.assign(text_value(setting, value, own.substr(setting.key.size())));
       break;
-    case Value::kAttribute: return scan_hex(value, s.*key.field);
-    case Value::kSeconds: return apply_seconds(s.*key.field, value);
+    }
+    case Value::kAttribute: return scan_hex(value, s.*setting.field);
+    case Value::kSeconds: return apply_seconds(s.*setting.field, value);
   }
   return true;
 }
@@ -95,24 +97,24 @@ bool apply(Launcher& k, const SettingKey& key, std::string_view line, std::strin
 // The number of the setting the line begins with, in table order; -1 for none.
 // A state file of any length passes every line through here, so the first
 // byte sorts out most keys before any is compared whole.
-int find_key(std::string_view line) {
+int find_setting_key(std::string_view line) {
   // For each first byte, the keys that may begin with it, one bit each.
-  static constexpr auto kKeysByFirstByte = [] {
+  static constexpr auto kSettingKeysByFirstByte = [] {
     std::array<uint32_t, 256> by_byte{};
-    for (size_t i = 0; i < std::size(kKeys); ++i) {
-      const unsigned char first = static_cast<unsigned char>(kKeys[i].key[0]);
+    for (size_t i = 0; i < std::size(kSettingKeys); ++i) {
+      const unsigned char first = static_cast<unsigned char>(kSettingKeys[i].key[0]);
       by_byte[first] |= 1u << i;
-      if (kKeys[i].any_case) by_byte[first - 32] |= 1u << i;
+      if (kSettingKeys[i].any_case) by_byte[first - 32] |= 1u << i;
     }
     return by_byte;
   }();
   if (line.empty()) return -1;
-  for (unsigned keys = kKeysByFirstByte[static_cast<unsigned char>(line[0])]; keys; keys &= keys - 1) {
+  for (unsigned keys = kSettingKeysByFirstByte[static_cast<unsigned char>(line[0])]; keys; keys &= keys - 1) {
     const int i = __builtin_ctz(keys);
-    const SettingKey& key = kKeys[i];
+    const SettingKey& setting = kSettingKeys[i];
     // The "=" in its place rules out nearly every other key at one byte.
-    if (line.size() < key.key.size() || line[key.key.size() - 1] != '=') continue;
-    if (key.any_case ? begins_any_case(line, key.key) : begins_exact(line, key.key)) return i;
+    if (line.size() < setting.key.size() || line[setting.key.size() - 1] != '=') continue;
+    if (setting.any_case ? begins_any_case(line, setting.key) : begins_exact(line, setting.key)) return i;
   }
   return -1;
 }
@@ -122,9 +124,9 @@ int find_key(std::string_view line) {
 bool can_begin_setting(std::string_view line) {
   static constexpr auto kFirstBytes = [] {
     std::array<bool, 256> first{};
-    for (const SettingKey& key : kKeys) {
-      first[static_cast<unsigned char>(key.key[0])] = true;
-      if (key.any_case) first[static_cast<unsigned char>(key.key[0] - 32)] = true;
+    for (const SettingKey& setting : kSettingKeys) {
+      first[static_cast<unsigned char>(setting.key[0])] = true;
+      if (setting.any_case) first[static_cast<unsigned char>(setting.key[0] - 32)] = true;
     }
     for (char c : {'t', 'T', 'c', 'C', '{'}) first[static_cast<unsigned char>(c)] = true;  // timeroff, change
     return first;
@@ -133,7 +135,7 @@ bool can_begin_setting(std::string_view line) {
 }
 
 // Numbers of the two keywords, after the keys of the table.
-constexpr int kTimeroff = static_cast<int>(std::size(kKeys));
+constexpr int kTimeroff = static_cast<int>(std::size(kSettingKeys));
 constexpr int kChange = kTimeroff + 1;
 
 int16_t header_number(std::string_view line) {
@@ -151,25 +153,25 @@ bool parse_on_off(std::string_view line) {
 
 int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view own, int store_flag) {
   if (!can_begin_setting(line)) return kNotASetting;
-  int key = find_key(line);
+  int setting = find_setting_key(line);
   bool overrides = true;
-  if (key >= 0) {
-    overrides = apply(k, kKeys[key], line, own);
+  if (setting >= 0) {
+    overrides = apply(k, kSettingKeys[setting], line, own);
   } else if (same_any_case(line, "timeroff")) {
     k.schedule.next_start_hour = -1;
     k.schedule.next_start_minute = -1;
     k.offered.clear();
-    key = kTimeroff;
+    setting = kTimeroff;
   } else if (same_any_case(line, "change")) {
     k.store.change_flag = true;
-    key = kChange;
+    setting = kChange;
   } else {
     return !line.empty() && line[0] == '{' ? header_number(line) : kNotASetting;
   }
   if (store_flag == 0) return kSettingTaken;
   // Of several max= lines the smallest size wins, so each stays in force.
-  if (key < kTimeroff && kKeys[key].value == Value::kMax) key = kNeverSuperseded;
-  return store_setting_line(k.store, own, key, overrides) == kStoreFull ? kStoreFull : kSettingTaken;
+  if (setting < kTimeroff && kSettingKeys[setting].value == Value::kMax) setting = kNeverSuperseded;
+  return store_setting_line(k.store, own, setting, overrides) == kStoreFull ? kStoreFull : kSettingTaken;
 }
 
 }  // namespace karvel

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "launcher/state/key_compare.h"
+#include "launcher/state/keyword_compare.h"
 #include "launcher/state/user_texts.h"
 
 namespace karvel {

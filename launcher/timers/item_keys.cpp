@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "launcher/state/formatted_input.h"
-#include "launcher/state/key_compare.h"
+#include "launcher/state/keyword_compare.h"
 #include "launcher/timers/override_store.h"
 #include "launcher/timers/schedule.h"
 
@@ -110,22 +110,22 @@ int16_t parse_check_value(std::string_view line) {
 }
 
 bool parse_item_key(Launcher& k, int index, std::string_view line, std::string_view own, int store_flag) {
-  const int key = item_key_number(line);
-  if (key < 0) return false;
+  const int item_key = item_key_number(line);
+  if (item_key < 0) return false;
   if (index < 0) return true;
   MenuItem& item = k.table.items[static_cast<size_t>(index)];
   StartTimes times;
-  if (!kItemKeys[key].apply(k.table, item, line.substr(kItemKeys[key].key.size()), times)) return true;
+  if (!kItemKeys[item_key].apply(k.table, item, line.substr(kItemKeys[item_key].key.size()), times)) return true;
   if (times.kind != StartTimes::kNone) {
     times.id = item.id;
     // The state file's start times wait until the whole file shows which
     // of them a later line of the same item and key supersedes.
     if (store_flag == 1)
-      hold_start_times(k, index, key, times);
+      hold_start_times(k, index, item_key, times);
     else
       offer_start_times(k, times);
   }
-  if (store_flag == 1) store_item_line(k.store, item.id, own, key);
+  if (store_flag == 1) store_item_line(k.store, item.id, own, item_key);
   return true;
 }
 

@@ -25,8 +25,8 @@ void mark_superseded(char* entry) {
 
 // The entry about to be stored at offset at is the live one of its key from
 // now on; the one before it, if any, is superseded.
-void supersede_setting(OverrideStore& store, int key, size_t at, bool overrides) {
-  const size_t slot = static_cast<size_t>(key);
+void supersede_setting(OverrideStore& store, int setting, size_t at, bool overrides) {
+  const size_t slot = static_cast<size_t>(setting);
   if (slot >= store.live_setting.size()) store.live_setting.resize(slot + 1);
   std::vector<size_t>& live = store.live_setting[slot];
   if (overrides) {
@@ -36,10 +36,10 @@ void supersede_setting(OverrideStore& store, int key, size_t at, bool overrides)
   live.push_back(at);
 }
 
-void supersede_item(OverrideStore& store, int16_t id, int key, size_t at) {
+void supersede_item(OverrideStore& store, int16_t id, int item_key, size_t at) {
   const size_t slot = static_cast<size_t>(store.item_slots.add(id));
   if (slot == store.live_item.size()) store.live_item.emplace_back();
-  size_t& live = store.live_item[slot][static_cast<size_t>(key)];
+  size_t& live = store.live_item[slot][static_cast<size_t>(item_key)];
   if (live) mark_superseded(store.store_text + live - 1);
   live = at + 1;
 }
@@ -131,12 +131,12 @@ void close_group(OverrideStore& store, bool in_group, int16_t id) {
 
 }  // namespace
 
-int16_t store_setting_line(OverrideStore& store, std::string_view line, int key, bool overrides) {
+int16_t store_setting_line(OverrideStore& store, std::string_view line, int setting, bool overrides) {
   if (line.empty()) return 0;
   if (!make_room(store, line.size())) return kStoreFull;
-  if (key != kNeverSuperseded) {
+  if (setting != kNeverSuperseded) {
     if (!store.walk)
-      supersede_setting(store, key, store.store_used, overrides);
+      supersede_setting(store, setting, store.store_used, overrides);
     else if (overrides)
       store.walk(store, false, 0, line);
   }
@@ -144,11 +144,11 @@ int16_t store_setting_line(OverrideStore& store, std::string_view line, int key,
   return 0;
 }
 
-void store_item_line(OverrideStore& store, int16_t id, std::string_view line, int key) {
+void store_item_line(OverrideStore& store, int16_t id, std::string_view line, int item_key) {
   if (line.empty() || !make_room(store, line.size())) return;
   if (store.walk) store.walk(store, true, id, line);
   append_group_line(store, id);
-  if (!store.walk) supersede_item(store, id, key, store.store_used);
+  if (!store.walk) supersede_item(store, id, item_key, store.store_used);
   append_entry(store, line);
   close_group(store, true, id);
 }

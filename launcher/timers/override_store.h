@@ -39,17 +39,17 @@ inline constexpr char kFreeMark = '\x03';
 // The key of a setting whose earlier lines stay in force.
 inline constexpr int kNeverSuperseded = -1;
 
-// A line the settings parser took, key the number of its setting (the same
+// A line the settings parser took, setting the number of its key (the same
 // number for every spelling of a key): 0 when stored (or when the line is
 // empty), kStoreFull when the store cannot grow. It supersedes the earlier
 // entry of its key in any group (kNeverSuperseded: none, and no later line
 // supersedes it). overrides false: a line whose value could not be read
 // whole, which leaves the earlier lines of its key in force beside it.
-int16_t store_setting_line(OverrideStore& store, std::string_view line, int key, bool overrides = true);
-// Stores a group line "ID=<id>" and the item-key line after it (key: the
-// number of its item key), which supersedes the earlier entry of that key
+int16_t store_setting_line(OverrideStore& store, std::string_view line, int setting, bool overrides = true);
+// Stores a group line "ID=<id>" and the item-key line after it (item_key:
+// the number of its item key), which supersedes the earlier entry of that key
 // stored for the same id.
-void store_item_line(OverrideStore& store, int16_t id, std::string_view line, int key);
+void store_item_line(OverrideStore& store, int16_t id, std::string_view line, int item_key);
 // A line the reader does not take, kept as the file holds it; in_group: it
 // stood under an "ID=" line of item id, and is stored after a group line of
 // that id, which it shares with the entries of that item right before it.

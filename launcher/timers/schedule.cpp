@@ -108,7 +108,7 @@ void offer_start_series(Launcher& k, int32_t first_hour, int32_t first_minute, i
 
 void offer_start_times(Launcher& k, const StartTimes& times) { offer_times_into(k, k.schedule, k.offered, times); }
 
-void hold_start_times(Launcher& k, int index, int key, const StartTimes& times) {
+void hold_start_times(Launcher& k, int index, int item_key, const StartTimes& times) {
   HeldStartTimes& h = k.held;
   if (!h.holding) {
     offer_start_times(k, times);
@@ -118,13 +118,13 @@ void hold_start_times(Launcher& k, int index, int key, const StartTimes& times) 
     h.since_change.resize((kMaxItems + 1) * kItemKeySlots);
     h.before_change.resize(h.since_change.size());
   }
-  const auto slot = static_cast<uint16_t>(static_cast<size_t>(index) * kItemKeySlots + static_cast<size_t>(key));
+  const auto slot = static_cast<uint16_t>(static_cast<size_t>(index) * kItemKeySlots + static_cast<size_t>(item_key));
   HeldStartTimes::Held& held = h.since_change[slot];
   if (held.place == 0) h.since_used.push_back(slot);
   held = {++h.lines, times};
   // Should no "change" line follow, every line from here on is offered: they
   // are offered now, into a schedule of their own, so that nothing but one
-  // line per item and key needs keeping.
+  // line per item and item key needs keeping.
   offer_times_into(k, h.since_change_offers, h.since_change_offered, times);
 }
 

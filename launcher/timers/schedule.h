@@ -20,7 +20,7 @@ void offer_start_times(Launcher& k, const StartTimes& times);
 // While the timer state file is read (k.held.holding), its start-time lines
 // are held instead of offered: the line of item index and item key.
 // Offered at once when nothing is being held.
-void hold_start_times(Launcher& k, int index, int key, const StartTimes& times);
+void hold_start_times(Launcher& k, int index, int item_key, const StartTimes& times);
 // A "change" line of the state file: the lines held since the last one now
 // stand before a "change" line, where a later line of their item and key
 // supersedes them.

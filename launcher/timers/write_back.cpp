@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "launcher/state/key_compare.h"
+#include "launcher/state/keyword_compare.h"
 #include "launcher/timers/item_keys.h"
 #include "launcher/timers/override_store.h"
 

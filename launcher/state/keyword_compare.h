@@ -1,6 +1,6 @@
-// How the input files' keys are compared: ASCII letters only ever fold. The
-// digest compares its log's commands the same way, so the comparisons live
-// below both programs.
+// How the input files' keywords (setting and item keys) are compared: ASCII
+// letters only ever fold. The digest compares its log's commands the same
+// way, so the comparisons live below both programs.
 #pragma once
 #include "platform/ascii_compare.h"
 

@@ -1,10 +1,10 @@
-// Keys compare as ASCII letters folded and every other byte as it is,
-// however long the key and wherever the difference lies.
+// The input files' keywords compare as ASCII letters folded and every other
+// byte as it is, however long the keyword and wherever the difference lies.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "launcher/state/key_compare.h"
+#include "launcher/state/keyword_compare.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ bool folded_equal(std::string_view a, std::string_view b) {
   return true;
 }
 
-TEST(KeyCompare, EveryPairOfBytesFoldsOnlyAsciiLetters) {
+TEST(KeywordCompare, EveryPairOfBytesFoldsOnlyAsciiLetters) {
   for (int a = 0; a < 256; ++a)
     for (int b = 0; b < 256; ++b) {
       const std::string x(1, static_cast<char>(a)), y(1, static_cast<char>(b));
@@ -23,7 +23,7 @@ TEST(KeyCompare, EveryPairOfBytesFoldsOnlyAsciiLetters) {
     }
 }
 
-TEST(KeyCompare, ADifferenceAtAnyPlaceOfAnyLengthCounts) {
+TEST(KeywordCompare, ADifferenceAtAnyPlaceOfAnyLengthCounts) {
   const std::string key = "currenttimedisp=on+1";
   for (size_t n = 0; n <= key.size(); ++n) {
     const std::string k = key.substr(0, n);
