@@ -114,17 +114,21 @@ void StdoutConsole::flush() {
     converter_->finish(out);
     buffer_.append(out);
   }
-  if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+  send(buffer_);
   buffer_.clear();
-  std::fflush(out_);
+  if (std::fflush(out_) != 0) failed_ = true;
 }
 
 void StdoutConsole::write_out(std::string_view bytes) {
   buffer_.append(bytes);
   if (buffer_.size() >= 1 << 16) {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+    send(buffer_);
     buffer_.clear();
   }
+}
+
+void StdoutConsole::send(std::string_view bytes) {
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size()) failed_ = true;
 }
 
 

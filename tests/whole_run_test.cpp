@@ -155,6 +155,13 @@ TEST(WholeRun, AStartTimeThatComesWhileWaiting) {
   EXPECT_EQ(s.p.row_text(0).substr(44, 18), "-Next Timer 10:01-");
 }
 
+TEST(WholeRun, WithoutAWallpaperNextTimerShowsFromTheStart) {
+  Session s;  // 9 March, 10:00:00
+  s.run(crlf_lines({":KARVEL_INI", "{ 0}", "[a]", "ID=4", "AFTER=1", ":END_KARVEL_INI"}), "");
+  EXPECT_EQ(s.code, 4);
+  EXPECT_EQ(s.p.row_text(0).substr(44), " Next Timer 10:01") << "as a repaint shows it";
+}
+
 TEST(WholeRun, AStartTimeInTheStartMinuteDoesNotFireThen) {
   Session s;
   s.p.clock.second = 30;

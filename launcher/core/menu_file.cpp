@@ -55,7 +55,7 @@ int current_item(const Launcher& k) { return k.table.item_count - 1; }
 // The number that "%d" reads from text (it reads one) fits in signed 16 bits.
 bool fits_16_bits(std::string_view text) {
   size_t p = 0;
-  while (p < text.size() && (text[p] == ' ' || (text[p] >= '\t' && text[p] <= '\r'))) ++p;
+  while (p < text.size() && is_c_space(text[p])) ++p;
   const bool negative = p < text.size() && text[p] == '-';
   if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
   uint32_t v = 0;

@@ -151,6 +151,7 @@ struct ScreenState {
   int16_t opens_down = 1;     // submenus open downward
   std::vector<std::string> wallpaper_lines{std::string(4, ' ')};  // pattern lines
   int16_t no_wallpaper = 1;   // neither a pattern nor a command was given
+  std::vector<std::string> info_pieces;  // the information file's lines as read, for every layout
   std::vector<std::string> info_lines;  // finished lines of the information box
   int16_t info_width = 0;     // longest loaded line, its left border included; even
   int16_t info_box_col = -1;  // fixed at the first drawing of the box

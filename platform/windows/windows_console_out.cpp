@@ -91,8 +91,8 @@ void Cp932Converter::convert_run(std::string_view run, bool final_run, std::stri
 // A console shows text in its output code page: Shift-JIS text as it stands
 // for code page 932, converted for any other. Into a pipe or a file the bytes
 // go as they stand.
-StdoutConsole::StdoutConsole() {
-  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+StdoutConsole::StdoutConsole(std::FILE* stream) : out_(stream) {
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   DWORD mode;
   if (h == INVALID_HANDLE_VALUE || !GetConsoleMode(h, &mode)) return;
   UINT cp = GetConsoleOutputCP();

@@ -164,6 +164,16 @@ void WindowsPlatform::put_attr_text(int col, int row, const char* text, size_t l
   screen_->put(col, row, text, length, attr);
 }
 
+void WindowsPlatform::put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) {
+  start_screen();
+  screen_->put_row_text(row, text, length, from, count, attr);
+}
+
+void WindowsPlatform::erase_screen() {
+  start_screen();
+  screen_->erase();
+}
+
 void WindowsPlatform::flush_screen() {
   if (!screen_started_) return;
   std::vector<CHAR_INFO> row;

@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
+#include "tests/e2e/demo_screen.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/sjis_helper.h"
 
@@ -90,9 +92,10 @@ Screen parse_dump(const std::string& bytes) {
 class WineRun {
  public:
   // batch: the batch file's bytes, written as run.bat in a fresh folder.
-  explicit WineRun(const std::string& batch, const std::string& folder = "")
+  // cols: the width of the terminal, and so of wine's console window.
+  explicit WineRun(const std::string& batch, const std::string& folder = "", int cols = 80)
       : dir_(folder.empty() ? fresh_dir() : folder),
-        session_(start(dir_, batch)) {}
+        session_(start(dir_, batch), cols, 25) {}
   // Waits until the launcher reads keys: sooner they would be drained.
   bool wait_key_wait(int timeout_ms = 30000) {
     bool ok = session_.wait_until([] { return exists(kRecords + "key-wait.txt"); }, timeout_ms);
@@ -310,6 +313,57 @@ TEST(KarvelUnderWine, AStartTimeComesAndTheWakeTimerIsArmed) {
   EXPECT_NE(armed.find(next), std::string::npos) << "the next minute, " << next;
   EXPECT_EQ(run.wait_exit(70000), 7);
   EXPECT_EQ(run.file("branch.txt"), "item 7");
+}
+
+// The demo's menu at the widths where the texts laid over the background cut
+// its double-byte characters: the console buffer holds what a terminal shows.
+TEST(KarvelUnderWine, TheDemoScreenAtEveryWidthFromTheConsoleBuffer) {
+  static const std::set<std::string> allowed = demo_characters(kSource);
+  static const std::regex clock(R"( ?\d+/\d\d [ \d]\d:\d\d:\d\d)");
+  const std::string demo = read_file_bytes(kSource + "/examples/karvel-demo.bat");
+  const std::string block = demo.substr(demo.find(":KARVEL_INI"));
+  for (int cols : {60, 79, 80, 81, 100, 110, 127}) {
+    SCOPED_TRACE("at " + std::to_string(cols) + " columns");
+    std::string dir = fresh_dir();
+    std::filesystem::copy_file(kSource + "/examples/karvel-info.txt", dir + "karvel-info.txt");
+    std::string batch = "@echo off\r\ncd /d " + windows_path(dir) + "\r\nstart /b " +
+                        windows_path(kBuild + "/tests/console_dump.exe") + "\r\n" +
+                        windows_path(kBuild + "/tests/karvel_e2e.exe") + " " + windows_path(dir + "run.bat") +
+                        "\r\n>code.txt echo %ERRORLEVEL%\r\n>quit.req echo.\r\nexit /b 0\r\n" + block;
+    WineRun run(batch, dir, cols);
+    ASSERT_TRUE(run.wait_key_wait());
+    Screen s = run.wait_screen([&](const Screen& x) {
+      return x.text.size() == 25 && std::regex_search(x.row(0), clock) && x.row(0).find("Next Timer ") != std::string::npos;
+    });
+    const std::string top = s.row(0);
+    std::smatch timer;
+    ASSERT_TRUE(std::regex_search(top, timer, std::regex(R"(Next Timer \d+:\d\d)"))) << top;
+    const std::string expected = demo_row0_before_clock(cols, timer.str());
+    ASSERT_GE(top.size(), expected.size()) << top;
+    EXPECT_EQ(top.substr(0, expected.size()), expected) << "Next Timer whole, the pattern around it as it is";
+    EXPECT_TRUE(std::regex_match(top.substr(expected.size()), clock)) << "the clock whole: " << top;
+    // One character a cell; the information box's borders on every row.
+    std::vector<std::vector<std::string>> cells;
+    for (const auto& row : s.text) cells.push_back(utf8_characters(row));
+    ASSERT_EQ(cells[1].size(), static_cast<size_t>(cols));
+    int left = -1;
+    for (int col = 0; col < cols; ++col)
+      if (cells[1][static_cast<size_t>(col)] == "┌") left = col;
+    ASSERT_GE(left, 0) << s.row(1);
+    EXPECT_EQ(cells[7][static_cast<size_t>(left)], "└");
+    for (size_t row = 2; row <= 6; ++row) {
+      EXPECT_EQ(cells[row][static_cast<size_t>(left)], "│") << "the box's left border, row " << row;
+      EXPECT_EQ(cells[row][static_cast<size_t>(cols - 2)], "│") << "its right border, row " << row;
+    }
+    std::string strangers;
+    for (size_t row = 0; row < s.text.size(); ++row)
+      for (const auto& c : utf8_characters(s.row(row)))
+        if ((c.size() > 1 && !allowed.count(c)) || c == "?") strangers += c + " (row " + std::to_string(row) + ") ";
+    EXPECT_EQ(strangers, "");
+    run.send("q");  // Quit, the demo's item 99
+    EXPECT_EQ(run.wait_exit(), 0);
+    EXPECT_EQ(run.file("code.txt"), "99");
+  }
 }
 
 TEST(KarvelUnderWine, TheDemoBatchFile) {
