@@ -8,6 +8,7 @@
 // Every DOS error is checked; a failure before the last rename leaves NAME
 // with its old content.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/dos/dos_files.h"
@@ -93,7 +94,93 @@ bool has_extension(const std::string& name, size_t from, const char* ext) {
   return e == ext;
 }
 
+// Moves the handle's position (method 0 from the start, 1 from where it
+// is); the new position, or -1.
+long seek_handle(uint16_t handle, uint8_t method, long offset) {
+  dos::Regs r;
+  r.eax = 0x4200u | method;
+  r.ebx = handle;
+  r.ecx = static_cast<uint32_t>(offset) >> 16;
+  r.edx = static_cast<uint32_t>(offset) & 0xffff;
+  dos::Regs out = dos::call(0x21, r);
+  if (out.carry()) return -1;
+  return static_cast<long>(((out.edx & 0xffff) << 16) | (out.eax & 0xffff));
+}
+
+// The digest and size of the bytes from the handle's position on.
+bool digest_from(uint16_t handle, ContentDigest& digest, uint64_t& size) {
+  static char buf[4096];
+  size = 0;
+  for (;;) {
+    size_t got = 0;
+    if (!dos::dos_read(handle, buf, sizeof buf, got)) return false;
+    if (got == 0) return true;
+    digest.add(std::string_view(buf, got));
+    size += got;
+  }
+}
+
+// The file at path still holds the bytes read (DOS knows no file index: the
+// bytes tell), and whether they are content already.
+bool holds_as_read(const std::string& path, const FileIdentity& read_as, std::string_view content, bool& same) {
+  dos::Regs r;
+  r.eax = 0x3d00;  // open for reading
+  point_ds_dx(r, path);
+  dos::Regs out = dos::call(0x21, r);
+  if (out.carry()) return false;
+  const uint16_t handle = out.ax();
+  ContentDigest digest;
+  uint64_t size = 0;
+  const bool read = digest_from(handle, digest, size);
+  close_handle(handle);
+  ContentDigest wanted;
+  wanted.add(content);
+  same = read && size == content.size() && digest.value() == wanted.value();
+  return read && read_as.known && size == read_as.size && digest.value() == read_as.digest;
+}
+
+// The canonical form of a name (TRUENAME): drive, full path, upper case.
+bool true_name(const std::string& path, std::string& name) {
+  static char buf[128];
+  dos::Regs r;
+  r.eax = 0x6000;
+  uint16_t seg, off;
+  dos::far_pointer(path.c_str(), seg, off);
+  r.ds = seg;
+  r.esi = off;
+  dos::far_pointer(buf, seg, off);
+  r.es = seg;
+  r.edi = off;
+  if (dos::call(0x21, r).carry()) return false;
+  buf[sizeof buf - 1] = 0;
+  name = buf;
+  return true;
+}
+
 }  // namespace
+
+FileIdentity identify_open_file(std::FILE* file) {
+  FileIdentity id;
+  const int handle = fileno(file);
+  if (handle < 0) return id;
+  // The stream reads through the handle itself: its position is put back.
+  const auto h = static_cast<uint16_t>(handle);
+  const long at = seek_handle(h, 1, 0);
+  if (at < 0 || seek_handle(h, 0, 0) != 0) return id;
+  ContentDigest digest;
+  uint64_t size = 0;
+  const bool read = digest_from(h, digest, size);
+  if (seek_handle(h, 0, at) != at || !read) return id;
+  id.known = true;
+  id.size = size;
+  id.digest = digest.value();
+  return id;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  std::string ta, tb;
+  return true_name(a, ta) && true_name(b, tb) && ta == tb;
+}
 
 bool dos_file_exists(const std::string& path) {
   uint16_t attributes, error;
@@ -131,12 +218,21 @@ bool state_file_names(const std::string& path, StateFileNames& names) {
   return true;
 }
 
-ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn) {
+ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn,
+                                    const FileIdentity* read_as) {
   if (!write_fn) write_fn = dos_write_function;
   uint16_t attributes, error;
   if (!get_attributes(path, attributes, error))
     return error == kFileNotFound || error == kPathNotFound ? ReplaceResult::kMissing : ReplaceResult::kFailed;
   if (attributes & (kAttrDirectory | kAttrVolume | kAttrReadOnly)) return ReplaceResult::kFailed;
+  if (read_as) {
+    // One program runs at a time, but a batch file may have rewritten the
+    // file between the read and now: that version stays.
+    bool same = false;
+    const bool as_read = holds_as_read(path, *read_as, content, same);
+    if (same) return ReplaceResult::kUnchanged;
+    if (!as_read) return ReplaceResult::kChanged;
+  }
   StateFileNames names;
   if (!state_file_names(path, names)) return ReplaceResult::kFailed;
 
