@@ -219,6 +219,8 @@ class LineFeed {
     }
     return kReadOk;
   }
+  // After finish: the lines were UTF-8.
+  bool utf8() const { return utf8_; }
 
  private:
   int16_t parse_converted(std::string_view own) {
@@ -233,6 +235,14 @@ class LineFeed {
   std::string held_;       // each held line followed by a line feed
   std::string converted_;
 };
+
+// The last held lines; the captions' encoding is known from here on.
+template <typename Feed>
+int16_t finish_definition(Launcher& k, Feed& feed) {
+  int16_t step = feed.finish();
+  k.outcome.captions_utf8 = feed.utf8();
+  return step;
+}
 
 // The block between the marker lines.
 int16_t read_definition(Launcher& k, std::FILE* file) {
@@ -252,10 +262,10 @@ int16_t read_definition(Launcher& k, std::FILE* file) {
       in_section = same_any_case(line, ":KARVEL_INI");
       continue;
     }
-    if (same_any_case(line, ":END_KARVEL_INI")) return feed.finish();
+    if (same_any_case(line, ":END_KARVEL_INI")) return finish_definition(k, feed);
     if (int16_t step = feed.take(line, lines.ascii()); step != kReadOk) return step;
   }
-  int16_t step = feed.finish();
+  int16_t step = finish_definition(k, feed);
   return step != kReadOk ? step : kNoEndMarker;
 }
 

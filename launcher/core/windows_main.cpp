@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "launcher/core/run.h"
@@ -9,6 +11,30 @@
 #define KARVEL_TEST_RECORD_DIR ""
 #endif
 
+namespace {
+
+// What the user's environment asks of the launcher, read here once.
+karvel::UserEnvironment read_user_environment() {
+  auto value = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto set_and_not_empty = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  karvel::UserEnvironment env;
+  const char* plain = std::getenv("KARVEL_PLAIN");
+  env.plain = set_and_not_empty("ACCESSIBLE") || (plain && std::string(plain) == "1");
+  env.result_fd = value("KARVEL_RESULT_FD");
+  env.log_path = value("KARVEL_LOG");
+  env.colors = value("KARVEL_COLORS");
+  env.no_color = set_and_not_empty("NO_COLOR");
+  return env;
+}
+
+}  // namespace
+
 // The program's one way out on Windows: whatever ends the run, the console
 // is restored here; Ctrl-Break or a closing console then ends the process
 // as an unhandled Ctrl-Break would.
@@ -18,7 +44,7 @@ int main(int argc, char** argv) {
   {
     platform::WindowsPlatform p(KARVEL_TEST_RECORD_DIR);
     try {
-      code = karvel::run_karvel(argc, argv, p);
+      code = karvel::run_karvel(argc, argv, p, nullptr, read_user_environment());
     } catch (const platform::ConsoleGone& gone) {
       p.restore();
       ended_by_console = gone.event != 0;
