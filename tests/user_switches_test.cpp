@@ -291,3 +291,20 @@ TEST(Countdown, TimeroffForgetsTheOfferedTimes) {
   karvel::cancel_countdown(k);
   EXPECT_EQ(next_start(k.schedule), "none");
 }
+
+TEST(Countdown, GivenUpItFindsTheStateFilesStartTimesThatStand) {
+  // 10:00 is superseded by 10:20 before the change line; 10:40 comes after it.
+  LauncherAt at(9, 59);
+  auto& k = at.k;
+  const std::string menu = write_temp_file("countdown.menu", menu_file({"countdown=60"}));
+  const std::string state = write_temp_file(
+      "countdown.state", "ID=5\r\nSTARTTIME=10:00\r\nID=5\r\nSTARTTIME=10:20\r\nchange\r\nID=3\r\nSTARTTIME=10:40\r\n");
+  ASSERT_EQ(karvel::read_menu_file(k, menu, karvel::kMenuDefinition), karvel::kReadOk);
+  ASSERT_EQ(karvel::read_menu_file(k, state, karvel::kTimerState), karvel::kReadOk);
+  EXPECT_EQ(next_start(k.schedule), "10:20 #5");
+  at.p.clock.hour = 10;
+  at.p.clock.minute = 19;
+  at.p.clock.second = 30;
+  karvel::cancel_countdown(k);
+  EXPECT_EQ(next_start(k.schedule), "10:40 #3") << "not the superseded 10:00, and the line after change counts";
+}
