@@ -2,6 +2,7 @@
 
 #include "digest/digest.h"
 #include "digest/texts.h"
+#include "platform/file_open.h"
 
 namespace digest {
 
@@ -18,7 +19,7 @@ textscan::WantedStarts scan_log_lines() {
 }  // namespace
 
 void scan_log(const std::string& path, DigestTexts& texts, const textscan::ScanOptions& options) {
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  std::FILE* file = path.empty() ? nullptr : platform::open_for_reading(path);
   if (!file) return;
   scan_log_stream(file, texts, options);
   std::fclose(file);

@@ -113,17 +113,13 @@ void StdoutConsole::flush() {
     converter_->finish(out);
     buffer_.append(out);
   }
-  if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-  buffer_.clear();
+  if (!buffer_.empty()) emit(true);
   std::fflush(out_);
 }
 
 void StdoutConsole::write_out(std::string_view bytes) {
   buffer_.append(bytes);
-  if (buffer_.size() >= 1 << 16) {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-    buffer_.clear();
-  }
+  if (buffer_.size() >= 1 << 16) emit(false);
 }
 
 

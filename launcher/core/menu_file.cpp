@@ -13,6 +13,7 @@
 #include "launcher/state/utf8_input.h"
 #include "launcher/screen/sjis.h"
 #include "launcher/timers/item_keys.h"
+#include "platform/file_open.h"
 #include "platform/text_encoding.h"
 
 namespace karvel {
@@ -258,7 +259,7 @@ void parse_item_caption(std::string_view line, MenuItem& item) {
 }
 
 int16_t read_menu_file(Launcher& k, const std::string& path, int mode) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = platform::open_for_reading(path);
   if (!file) {
     if (mode == kTimerState) return kReadOk;
     k.platform.console().text(texts::kCannotOpen);

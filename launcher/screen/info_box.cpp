@@ -36,8 +36,8 @@ std::FILE* file_holding(std::string_view bytes) {
 
 // The information file, in its Shift-JIS form when it is a UTF-8 one, so
 // that its lines are cut exactly as a Shift-JIS file's are.
-std::FILE* open_info_text(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+std::FILE* open_info_text(const std::string& path, platform::NameText form) {
+  std::FILE* file = platform::open_for_reading(path, form);
   if (!file) return nullptr;
   std::string bytes;
   char chunk[1 << 14];
@@ -70,9 +70,9 @@ std::FILE* open_info_text(const std::string& path) {
 
 }  // namespace
 
-void load_info_text(Launcher& k, const std::string& path) {
+void load_info_text(Launcher& k, const std::string& path, platform::NameText form) {
   if (path.empty()) return;
-  std::FILE* file = open_info_text(path);
+  std::FILE* file = open_info_text(path, form);
   if (!file) return;
   const MenuWindow& w = k.screen.window;
   const int rows = k.screen.screen_rows;

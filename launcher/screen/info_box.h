@@ -7,7 +7,8 @@
 namespace karvel {
 
 // Reads the file once, cut to the room beside the top menu's window.
-void load_info_text(Launcher& k, const std::string& path);
+void load_info_text(Launcher& k, const std::string& path,
+                    platform::NameText form = platform::NameText::kShiftJis);
 void draw_info_box(Launcher& k);
 
 }  // namespace karvel

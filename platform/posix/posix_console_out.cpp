@@ -57,6 +57,11 @@ void Cp932Converter::convert_run(std::string_view run, bool final_run, std::stri
   iconv(as_iconv(cd_), nullptr, nullptr, nullptr, nullptr);
 }
 
+void StdoutConsole::emit(bool) {
+  std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+  buffer_.clear();
+}
+
 StdoutConsole::StdoutConsole() {
   if (!isatty(STDOUT_FILENO)) return;
   std::string codeset = locale_charset();

@@ -7,6 +7,7 @@
 
 #include "platform/windows/windows_command.h"
 #include "platform/windows/windows_console_control.h"
+#include "platform/windows/windows_text.h"
 
 namespace platform {
 
@@ -34,7 +35,9 @@ HANDLE open_console_handle(const wchar_t* name) {
 }  // namespace
 
 // Messages: standard output as ever; while the screen is up the screen is
-// written first, so a message follows what it speaks of.
+// written first, so a message follows what it speaks of. A file name from
+// the command line (UTF-8 here) shows on a console as typed; into a file or
+// a pipe it goes in the system's code page, as the C runtime's own argv did.
 class WindowsPlatform::Console : public ConsoleOut {
  public:
   explicit Console(WindowsPlatform& p) : p_(p) {}
@@ -42,9 +45,9 @@ class WindowsPlatform::Console : public ConsoleOut {
     p_.flush_screen();
     out_.text(cp932);
   }
-  void raw(std::string_view bytes) override {
+  void raw(std::string_view utf8) override {
     p_.flush_screen();
-    out_.raw(bytes);
+    out_.raw(out_.wide() ? std::string(utf8) : bytes_from(wide_from(utf8, CP_UTF8), CP_ACP));
   }
   void flush() override { out_.flush(); }
 
@@ -258,11 +261,11 @@ void WindowsPlatform::set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8
 
 // The command runs with the console in its normal mode; what it writes is
 // the console's content afterwards.
-void WindowsPlatform::run_command(const std::string& command_line) {
+void WindowsPlatform::run_command(const std::string& command_line, NameText form) {
   start_screen();
   flush_screen();
   leave_modes();
-  run_command_interpreter(command_line);
+  run_command_interpreter(command_line, form);
   take_console_ctrl_c();  // the command's, not a key for the menu
   enter_modes();
   screen_->forget();
