@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/windows/windows_command.h"
 #include "platform/windows/windows_console_control.h"
@@ -60,6 +62,8 @@ WindowsPlatform::WindowsPlatform(std::string record_dir)
     : wine_(running_under_wine()), record_dir_(std::move(record_dir)),
       wake_timer_(record_dir_.empty() ? "" : record_dir_ + "wake-timer.txt") {
   console_ = std::make_unique<Console>(*this);
+  const char* mouse = std::getenv("KARVEL_MOUSE");
+  mouse_ = !(mouse && std::strcmp(mouse, "off") == 0);
 }
 
 WindowsPlatform::~WindowsPlatform() {
@@ -86,6 +90,13 @@ void WindowsPlatform::get_screen_size(int16_t& cols, int16_t& rows) {
     cols = static_cast<int16_t>(info.srWindow.Right - info.srWindow.Left + 1);
     rows = static_cast<int16_t>(info.srWindow.Bottom - info.srWindow.Top + 1);
   }
+  // A console of another size gets a screen of that size, whose cells are
+  // all unknown: the repaint that follows writes every one.
+  if (screen_ && (cols != cols_ || rows != rows_)) {
+    screen_ = std::make_unique<WindowsConsoleScreen>(cols, rows, wine_);
+    screen_->set_ambiguous_wide(ambiguous_wide_);
+    shown_cursor_col_ = shown_cursor_row_ = -1;
+  }
   cols_ = cols;
   rows_ = rows;
 }
@@ -105,11 +116,17 @@ void WindowsPlatform::start_screen() {
 void WindowsPlatform::enter_modes() {
   DWORD saved_input;
   if (GetConsoleMode(in_, &saved_input)) {
-    // Ctrl-C as a key, no line editing, no echo; keys as key events.
+    // Ctrl-C as a key, no line editing, no echo; keys as key events; size
+    // changes as events. Quick edit takes every click for a selection, so
+    // it is off while the mouse is the menu's; ENABLE_EXTENDED_FLAGS makes
+    // the console take that bit, on the way in and on the way back.
     DWORD raw = saved_input & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                                   ENABLE_VIRTUAL_TERMINAL_INPUT);
+    raw |= ENABLE_WINDOW_INPUT;
+    if (mouse_) raw = (raw & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE)) | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS;
     SetConsoleMode(in_, raw);
-    undo_.push_back([this, saved_input] { SetConsoleMode(in_, saved_input); });
+    const DWORD back = mouse_ ? saved_input | ENABLE_EXTENDED_FLAGS : saved_input;
+    undo_.push_back([this, back] { SetConsoleMode(in_, back); });
   }
   CONSOLE_CURSOR_INFO cursor;
   CONSOLE_SCREEN_BUFFER_INFO info;
@@ -151,7 +168,10 @@ void WindowsPlatform::probe_ambiguous_width() {
   SetConsoleCursorPosition(out_, at);
   DWORD written;
   WriteConsoleW(out_, L"\x2500", 1, &written, nullptr);
-  if (GetConsoleScreenBufferInfo(out_, &after)) screen_->set_ambiguous_wide(after.dwCursorPosition.X - at.X >= 2);
+  if (GetConsoleScreenBufferInfo(out_, &after)) {
+    ambiguous_wide_ = after.dwCursorPosition.X - at.X >= 2;
+    screen_->set_ambiguous_wide(ambiguous_wide_);
+  }
   area = {at.X, at.Y, static_cast<SHORT>(at.X + 1), at.Y};
   if (have_saved) WriteConsoleOutputW(out_, saved, size, origin, &area);
   SetConsoleCursorPosition(out_, before.dwCursorPosition);
@@ -211,26 +231,73 @@ void WindowsPlatform::pump(int timeout_ms) {
   DWORD got = 0;
   if (!ReadConsoleInputW(in_, records, count < 64 ? count : 64, &got))
     throw ConsoleGone(0, "karvel: the console went away");
-  for (DWORD i = 0; i < got; ++i) {
-    if (records[i].EventType != KEY_EVENT) continue;  // focus, menu, mouse and size events
-    const KEY_EVENT_RECORD& k = records[i].Event.KeyEvent;
+  for (DWORD i = 0; i < got; ++i) take_record(&records[i]);
+}
+
+// Keys, size changes and the mouse; focus and menu events answer nothing.
+void WindowsPlatform::take_record(const void* input_record) {
+  const INPUT_RECORD& r = *static_cast<const INPUT_RECORD*>(input_record);
+  if (r.EventType == KEY_EVENT) {
+    const KEY_EVENT_RECORD& k = r.Event.KeyEvent;
     keys_in_.translate({k.bKeyDown != 0, k.wVirtualKeyCode, k.uChar.UnicodeChar, k.dwControlKeyState, k.wRepeatCount},
                        keys_);
+  } else if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+    screen_changed_ = true;  // the window's size is read again by the repaint
+  } else if (r.EventType == MOUSE_EVENT && mouse_) {
+    const MOUSE_EVENT_RECORD& m = r.Event.MouseEvent;
+    // Reported in the buffer's coordinates; the screen is the window.
+    InputEvent e = mouse_in_.translate(
+        {m.dwMousePosition.X - left_, m.dwMousePosition.Y - top_, m.dwButtonState, m.dwEventFlags});
+    if (e.kind != InputEvent::Kind::kNone && e.col >= 0 && e.row >= 0 && e.col < cols_ && e.row < rows_)
+      events_.push_back({keys_taken_ + keys_.size(), e});
   }
+}
+
+bool WindowsPlatform::event_first() const {
+  return screen_changed_ || (!events_.empty() && events_.front().after_keys <= keys_taken_);
+}
+
+InputEvent WindowsPlatform::take_event() {
+  if (!screen_started_) return {};
+  if (screen_changed_) {
+    screen_changed_ = false;
+    return {InputEvent::Kind::kScreenChanged};
+  }
+  if (!event_first()) return {};
+  InputEvent e = events_.front().event;
+  events_.pop_front();
+  return e;
+}
+
+void WindowsPlatform::forget_screen() {
+  if (!screen_started_) return;
+  screen_->forget();
+  shown_cursor_col_ = shown_cursor_row_ = -1;
+}
+
+void WindowsPlatform::drop_typed_keys() {
+  start_screen();
+  do {
+    keys_.clear();
+    events_.clear();
+    pump(0);
+  } while (!keys_.empty() || !events_.empty());
 }
 
 bool WindowsPlatform::key_waiting() {
   start_screen();
-  if (keys_.empty()) pump(0);
-  return !keys_.empty();
+  if (keys_.empty() && !event_first()) pump(0);
+  return !keys_.empty() && !event_first();
 }
 
 uint8_t WindowsPlatform::read_key_byte() {
   start_screen();
   flush_screen();
   while (keys_.empty()) pump(-1);
+  while (!events_.empty() && events_.front().after_keys <= keys_taken_) events_.pop_front();
   uint8_t b = keys_.front();
   keys_.pop_front();
+  ++keys_taken_;
   return b;
 }
 
@@ -247,12 +314,12 @@ bool WindowsPlatform::wait_for_key(int timeout_ms) {
   flush_screen();
   note_key_wait();
   long long deadline = now_ms() + timeout_ms;
-  while (keys_.empty()) {
+  while (keys_.empty() && events_.empty() && !screen_changed_) {
     long long left = deadline - now_ms();
     if (left <= 0) break;
     pump(static_cast<int>(left));
   }
-  return !keys_.empty();
+  return !keys_.empty() || !events_.empty() || screen_changed_;
 }
 
 void WindowsPlatform::set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) {
