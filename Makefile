@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 WIN := build-windows
 
-.PHONY: all demo demo-digest test test-plain test-asan test-e2e-load test-windows windows package-windows fuzz bench deps clean install uninstall package
+.PHONY: all demo demo-digest check test test-plain test-asan test-e2e-load test-windows windows package-windows fuzz bench deps clean install uninstall package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -29,6 +29,11 @@ demo: all
 # The digest of the shipped example capture log.
 demo-digest: all
 	./$(BUILD)/tobrin examples/capture.log; test $$? -le 1
+
+# For people changing the code: the native build and its tests, plain, without
+# the long runs (label slow); `make test` is the whole suite.
+check: all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
 # Every test, plain and under AddressSanitizer + UndefinedBehaviorSanitizer,
 # and the Windows build's under wine.

@@ -13,7 +13,7 @@
 #include "launcher/timers/override_store.h"
 #include "launcher/timers/write_back.h"
 #include "platform/memory/memory_platform.h"
-#include "textscan/text_reader.h"
+#include "launcher/state/line_reader.h"
 #include "tests/store_walk_oracle.h"
 
 namespace {
@@ -33,28 +33,23 @@ void write_file(const std::string& path, const uint8_t* data, size_t size) {
 }
 
 // The menu reader's lines, read in small chunks so that lines straddle
-// them, are the lines the text reader gives whole, and it knows which hold
-// bytes above ASCII.
-void compare_lines(const std::string& path) {
+// them and with short pieces so that long lines are cut, are the lines the
+// same bytes give from memory, and it knows which hold bytes above ASCII.
+void compare_lines(const std::string& path, const uint8_t* data, size_t size) {
   std::FILE* a = std::fopen(path.c_str(), "rb");
-  std::FILE* b = std::fopen(path.c_str(), "rb");
-  if (a && b) {
-    karvel::FileLines lines(a, 7);
-    textscan::TextReader reader(b, textscan::TextReader::kSmallChunk);
-    std::string_view line;
-    std::string raw;
-    for (;;) {
-      const bool got = lines.next(line), want = reader.next_whole_line(raw);
-      if (got != want) std::abort();
-      if (!got) break;
-      const std::string_view text = textscan::TextLine{raw}.text();
-      bool ascii = true;
-      for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-      if (line != text || lines.ascii() != ascii) std::abort();
-    }
+  if (!a) return;
+  constexpr size_t kPiece = 19;
+  karvel::FileLines lines(a, 7, kPiece);
+  karvel::LineReader reader(kPiece);
+  reader.set_bytes(reinterpret_cast<const char*>(data), size, false);
+  std::string_view line, want;
+  for (;;) {
+    const bool got = lines.next(line), expected = reader.next(want) == karvel::LineReader::Step::line;
+    if (got != expected) std::abort();
+    if (!got) break;
+    if (line != want || lines.raw() != reader.raw() || lines.ascii() != reader.ascii()) std::abort();
   }
-  if (a) std::fclose(a);
-  if (b) std::fclose(b);
+  std::fclose(a);
 }
 
 }  // namespace
@@ -67,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write_file(menu, data, split);
   write_file(state, data + (split < size ? split + 1 : size), split < size ? size - split - 1 : 0);
 
-  compare_lines(menu);
-  compare_lines(state);
+  compare_lines(menu, data, split);
+  compare_lines(state, data + (split < size ? split + 1 : size), split < size ? size - split - 1 : 0);
 
   platform::MemoryPlatform p;
   p.clock.hour = data && size ? data[0] % 24 : 0;

@@ -24,6 +24,18 @@ class Platform {
   // every cell with attr. 07, 08, 0A and 0D act on the write position and are
   // never stored; a write is clipped at the right and bottom edges.
   virtual void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) = 0;
+  // Bytes from .. from + count - 1 of a text that lies along row from
+  // column 0 (byte i at column i), the background pattern. Written as
+  // put_attr_text writes them, except that a double-byte character cut at
+  // either end of the piece joins its other half where an earlier piece of
+  // the same text left it: the pattern repainted in pieces shows whole.
+  virtual void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) {
+    if (from >= length) return;
+    put_attr_text(static_cast<int>(from), row, text + from, count < length - from ? count : length - from, attr);
+  }
+  // Every cell a blank in 07, whatever was there: before a repaint for a
+  // new size, so that nothing of an earlier layout stays.
+  virtual void erase_screen() {}
   // The end of a batch of output (one key handled, one clock second).
   virtual void flush_screen() {}
   // What the display shows is no longer known (another program wrote on

@@ -50,6 +50,11 @@ TEST(MenuFile, ResultCodes) {
       {"an indented end marker is no end marker", {":KARVEL_INI", " :END_KARVEL_INI"}, kNoEndMarker},
       {"ID= before the first item", {":KARVEL_INI", "{ 0}", "ID=3", ":END_KARVEL_INI"}, kIdBeforeItem},
       {"ID= with a letter", {":KARVEL_INI", "{ 0}", "[a]", "ID=x", ":END_KARVEL_INI"}, kIdWithoutNumber},
+      {"ID= past 16 bits", {":KARVEL_INI", "{ 0}", "[a]", "ID=40000", ":END_KARVEL_INI"}, kIdWithoutNumber},
+      {"ID= far past 16 bits", {":KARVEL_INI", "{ 0}", "[a]", "ID=99999999999", ":END_KARVEL_INI"}, kIdWithoutNumber},
+      {"ID= one past the largest", {":KARVEL_INI", "{ 0}", "[a]", "ID=32768", ":END_KARVEL_INI"}, kIdWithoutNumber},
+      {"ID= one below the smallest", {":KARVEL_INI", "{ 0}", "[a]", "ID= -32769", ":END_KARVEL_INI"},
+       kIdWithoutNumber},
       {"SUB= before the first item", {":KARVEL_INI", "SUB=1", ":END_KARVEL_INI"}, kSubBeforeItem},
       {"SUB= without a number", {":KARVEL_INI", "{ 0}", "[a]", "sub=", ":END_KARVEL_INI"}, kSubWithoutNumber},
   };
@@ -81,6 +86,19 @@ TEST(MenuFile, SettingsStopAtTheFirstMenuHeader) {
             kReadOk);
   EXPECT_EQ(at.k.settings.locate_col, 5);
   EXPECT_EQ(at.k.settings.shadow, 1) << "a negative header keeps the settings phase going";
+}
+
+TEST(MenuFile, ItemNumbersThatFitSixteenBitsKeepTheirMeaning) {
+  struct Case {
+    const char* line;
+    int16_t id;
+  } cases[] = {{"ID=32767", 32767}, {"ID=-32768", -32768}, {"ID=-3", -3}, {"id= +255", 255}, {"ID=007x", 7},
+               {"ID=00000000000000012", 12}};
+  for (const auto& c : cases) {
+    LauncherAt at;
+    ASSERT_EQ(read_lines(at, {":KARVEL_INI", "{ 0}", "[a]", c.line, ":END_KARVEL_INI"}), kReadOk) << c.line;
+    EXPECT_EQ(at.k.table.items[0].id, c.id) << c.line;
+  }
 }
 
 TEST(MenuFile, LongLinesAreReadWholeAndCaptionsCutOnACharacter) {

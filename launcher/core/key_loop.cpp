@@ -9,6 +9,7 @@
 #include "launcher/screen/info_box.h"
 #include "launcher/screen/menu_window.h"
 #include "launcher/screen/wallpaper.h"
+#include "launcher/state/menu_lines.h"
 
 namespace karvel {
 
@@ -167,20 +168,11 @@ int handle_key(Launcher& k, uint16_t key) {
 }
 
 int item_at_line(const Launcher& k, int line) {
-  int n = 0;
-  for (int i = 0; i < k.table.item_count; ++i) {
-    if (item(k, i).menu_no != k.screen.current_menu) continue;
-    if (n++ == line) return i;
-  }
-  return k.table.item_count;
+  const int index = item_index_of_line(k.table, k.screen.current_menu, line);
+  return index < 0 ? k.table.item_count : index;
 }
 
-int line_in_menu(const Launcher& k, int menu, int index) {
-  if (index < 0 || index >= k.table.item_count || item(k, index).menu_no != menu) return 0;
-  int n = 0;
-  for (int i = 0; i < index; ++i) n += item(k, i).menu_no == menu ? 1 : 0;
-  return n;
-}
+int line_in_menu(const Launcher& k, int menu, int index) { return line_of_item(k.table, menu, index); }
 
 MenuLine parent_menu(const Launcher& k, int menu) {
   for (int i = 0; i < k.table.item_count; ++i)

@@ -13,7 +13,7 @@
 #include "launcher/state/utf8_input.h"
 #include "launcher/screen/sjis.h"
 #include "launcher/timers/item_keys.h"
-#include "platform/file_open.h"
+#include "platform/input_file.h"
 #include "platform/text_encoding.h"
 
 namespace karvel {
@@ -49,11 +49,25 @@ int16_t add_item(Launcher& k, int16_t menu_no) {
 
 int current_item(const Launcher& k) { return k.table.item_count - 1; }
 
+// The number that "%d" reads from text (it reads one) fits in signed 16 bits.
+bool fits_16_bits(std::string_view text) {
+  size_t p = 0;
+  while (p < text.size() && (text[p] == ' ' || (text[p] >= '\t' && text[p] <= '\r'))) ++p;
+  const bool negative = p < text.size() && text[p] == '-';
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+  uint32_t v = 0;
+  for (; p < text.size() && text[p] >= '0' && text[p] <= '9' && v <= 32768; ++p) v = v * 10 + static_cast<uint32_t>(text[p] - '0');
+  return v <= (negative ? 32768u : 32767u);
+}
+
 // "ID=n" or "SUB=n" for the current item.
 int16_t set_item_id(Launcher& k, std::string_view number, bool submenu) {
   if (current_item(k) < 0) return submenu ? kSubBeforeItem : kIdBeforeItem;
   int16_t n;
   if (!scan_decimal(number, n)) return submenu ? kSubWithoutNumber : kIdWithoutNumber;
+  // An item number wrapped past 16 bits would turn the item into a submenu
+  // opener (or a separator) without a word.
+  if (!submenu && !fits_16_bits(number)) return kIdWithoutNumber;
   MenuItem& item = k.table.items[static_cast<size_t>(current_item(k))];
   item.id = submenu ? static_cast<int16_t>(0u - static_cast<uint16_t>(n)) : n;
   return kReadOk;
@@ -132,30 +146,37 @@ int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id
 // Shift-JIS form. Whether a file is UTF-8 is a property of all its lines,
 // but a line of ASCII reads the same either way: such lines go through as
 // they come, and from the first line that is not ASCII on, lines are held
-// until the end of the file shows which they are.
+// until the end of the file shows which they are. The lines held are
+// bounded: past kHeldBytes of them, those seen decide (far more text than
+// any menu holds, so the decision is the one the whole file would give).
 template <typename Parse>
 class LineFeed {
  public:
+  static constexpr size_t kHeldBytes = size_t{4} << 20;
   explicit LineFeed(Parse parse) : parse_(parse) {}
   // The file began with a byte order mark: UTF-8, known at once.
-  void byte_order_mark() { utf8_ = true; }
+  void byte_order_mark() { decided_ = utf8_ = true; }
   // kReadOk, or the parser's error (the reading ends there). ascii: the
   // line holds no other byte.
   int16_t take(std::string_view line, bool ascii) {
-    if (utf8_) return parse_converted(line);
+    if (decided_) return utf8_ ? parse_converted(line) : parse_(line, line);
     if (held_.empty() && ascii) return parse_(line, line);
     evidence_.add(line);
     held_.append(line).push_back('\n');
-    return kReadOk;
+    return held_.size() > kHeldBytes ? finish() : kReadOk;
   }
-  // The end of the lines: the held ones are parsed now.
+  // The end of the lines, or of what may be held: the held ones are parsed
+  // now, and any after them as they come.
   int16_t finish() {
-    const bool utf8 = evidence_.reads_as_utf8();
-    for (std::string_view rest = held_; !rest.empty();) {
+    if (!decided_) utf8_ = evidence_.reads_as_utf8();
+    decided_ = true;
+    std::string held = std::move(held_);
+    held_.clear();
+    for (std::string_view rest = held; !rest.empty();) {
       size_t end = rest.find('\n');
       std::string_view own = rest.substr(0, end);
       rest.remove_prefix(end + 1);
-      int16_t step = utf8 ? parse_converted(own) : parse_(own, own);
+      int16_t step = utf8_ ? parse_converted(own) : parse_(own, own);
       if (step != kReadOk) return step;
     }
     return kReadOk;
@@ -168,6 +189,7 @@ class LineFeed {
   }
 
   Parse parse_;
+  bool decided_ = false;  // whether the file is UTF-8 is known
   bool utf8_ = false;
   Utf8Evidence evidence_;  // of the held lines
   std::string held_;       // each held line followed by a line feed
@@ -206,7 +228,12 @@ std::string first_line_end(std::FILE* file) {
   char chunk[4096];
   char last = 0;
   std::string end = "\n";
-  while (size_t got = std::fread(chunk, 1, sizeof chunk, file)) {
+  // The first line is read as far as a piece of the reader goes: a file
+  // without a line end (a sparse file) is not searched to its end.
+  for (size_t looked = 0; looked <= FileLines::kMaxPiece;) {
+    const size_t got = std::fread(chunk, 1, sizeof chunk, file);
+    if (got == 0) break;
+    looked += got;
     const char* lf = static_cast<const char*>(std::memchr(chunk, '\n', got));
     if (lf) {
       if ((lf > chunk ? lf[-1] : last) == '\r') end = "\r\n";
@@ -259,7 +286,9 @@ void parse_item_caption(std::string_view line, MenuItem& item) {
 }
 
 int16_t read_menu_file(Launcher& k, const std::string& path, int mode) {
-  std::FILE* file = platform::open_for_reading(path);
+  // A device or a folder is no input file: /dev/zero never ends, a
+  // terminal waits for keys the raw mode holds back.
+  std::FILE* file = platform::open_input_file(path, platform::InputFiles::regular_or_pipe);
   if (!file) {
     if (mode == kTimerState) return kReadOk;
     k.platform.console().text(texts::kCannotOpen);

@@ -1,5 +1,6 @@
 #include "launcher/screen/wallpaper.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "launcher/screen/screen.h"
@@ -82,10 +83,14 @@ std::string wallpaper_row_text(const Launcher& k, int row) {
 
 void paint_wallpaper_span(Launcher& k, int x, int row, int w) {
   if (x < 0 || w <= 0) return;
-  std::string text = wallpaper_row_text(k, row);
-  if (text.size() > static_cast<size_t>(x + w)) text.resize(static_cast<size_t>(x + w));
-  if (static_cast<size_t>(x) >= text.size()) return;
-  put_attr_text(k, x, row, std::string_view(text).substr(static_cast<size_t>(x)), k.settings.attr_wall);
+  const std::string text = wallpaper_row_text(k, row);
+  const auto from = static_cast<size_t>(x);
+  if (from >= text.size()) return;
+  // Columns x to x + w - 1 of the row's whole text, as one text across the
+  // row, so that a character cut at either end of the span joins its other
+  // half left in place by an earlier painting.
+  const size_t count = std::min(static_cast<size_t>(w), text.size() - from);
+  put_row_text(k, row, text, from, count, k.settings.attr_wall);
 }
 
 }  // namespace karvel

@@ -1,19 +1,17 @@
-// The platform in memory: a grid of cells, a script of key bytes, a clock
-// that the test sets, and records of alarms and commands.
+// The platform in memory: the cell grid, a script of key bytes, a clock
+// that the test sets, and records of alarms and commands. Its text view is
+// what a user would see (pairs by the grid's rule, a lone half blank); the
+// raw view is the bytes as written.
 #pragma once
 #include <deque>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/cell_grid.h"
 #include "platform/platform.h"
 
 namespace platform {
-
-struct Cell {
-  char byte = ' ';
-  uint8_t attr = 0x07;
-};
 
 struct AlarmRequest {
   uint8_t hour_bcd, minute_bcd, second_bcd;
@@ -34,6 +32,8 @@ class MemoryPlatform : public Platform {
   void get_screen_size(int16_t& cols, int16_t& rows) override;
   void set_cursor(int col, int row) override;
   void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) override;
+  void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) override;
+  void erase_screen() override;
   bool key_waiting() override;
   uint8_t read_key_byte() override;
   bool wait_for_key(int timeout_ms) override;
@@ -51,16 +51,21 @@ class MemoryPlatform : public Platform {
   // Events that arrive with the later keys, after those typed so far.
   void click_later(int col, int row);
   void wheel_later(bool up);
-  // The display becomes cols x rows; the cells it gains show '~' until painted.
+  // The display becomes cols x rows; every cell shows '~' until painted.
   void resize_later(int new_cols, int new_rows);
   void advance_seconds(int seconds);               // moves the clock on
-  const Cell& cell(int col, int row) const;
-  std::string row_text(int row) const;             // the row's bytes, trailing blanks dropped
-  std::string screen_text() const;                 // every row, joined by "\n"
+  // The byte and attribute written into the cell; a cell never written
+  // holds the display's own: a space in 07 at first, '~' after a resize.
+  WrittenByte written(int col, int row) const;
+  std::string row_text(int row) const;             // the row as shown, trailing blanks dropped
+  std::string screen_text() const;                 // every row as shown, joined by "\n"
+  std::string raw_row_text(int row) const;         // the row's bytes as written, trailing blanks dropped
   std::string attr_row(int row, int from, int count) const;  // attributes as hex pairs
 
   int cols, rows;
-  std::vector<Cell> grid;
+  CellGrid grid;
+  char unwritten = ' ';            // what the display shows in a cell never written
+  int erased = 0;                  // erase_screen calls
   int cursor_col = 0, cursor_row = 0;
   std::deque<uint8_t> keys;
   std::deque<uint8_t> later_keys;

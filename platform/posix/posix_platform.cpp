@@ -296,6 +296,16 @@ void PosixPlatform::put_attr_text(int col, int row, const char* text, size_t len
   screen_->put(col, row, text, length, attr);
 }
 
+void PosixPlatform::put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) {
+  start_screen();
+  screen_->put_row_text(row, text, length, from, count, attr);
+}
+
+void PosixPlatform::erase_screen() {
+  start_screen();
+  screen_->erase();
+}
+
 void PosixPlatform::flush_screen() {
   if (!screen_started_) return;
   int probe_col = -1;

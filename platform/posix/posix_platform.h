@@ -32,6 +32,8 @@ class PosixPlatform : public Platform {
   void get_screen_size(int16_t& cols, int16_t& rows) override;
   void set_cursor(int col, int row) override;
   void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) override;
+  void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) override;
+  void erase_screen() override;
   void flush_screen() override;
   bool key_waiting() override;
   uint8_t read_key_byte() override;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/console_out.h"
+#include "platform/sjis_class.h"
 #include "platform/windows/windows_text.h"
 
 namespace platform {
@@ -32,8 +33,6 @@ UINT code_page_of(const char* charset) {
 // What MultiByteToWideChar hands back for bytes that CP932 does not define
 // (0x80, 0xA0, 0xFD-0xFF become C1 controls or private-use characters).
 bool is_unmapped(wchar_t w) { return (w >= 0x80 && w <= 0x9f) || (w >= 0xe000 && w <= 0xf8ff); }
-
-bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc); }
 
 // One CP932 character (one or two bytes) to UTF-16, or false.
 bool to_utf16(const char* bytes, int n, wchar_t& out) {
@@ -71,7 +70,7 @@ void Cp932Converter::convert_run(std::string_view run, bool final_run, std::stri
   size_t i = 0;
   while (i < run.size()) {
     unsigned char b = static_cast<unsigned char>(run[i]);
-    int n = is_lead(b) ? 2 : 1;
+    int n = is_sjis_first_byte(b) ? 2 : 1;
     if (n == 2 && i + 1 == run.size() && !final_run) {
       pending_.assign(run.substr(i));
       break;

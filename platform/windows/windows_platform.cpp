@@ -269,6 +269,21 @@ InputEvent WindowsPlatform::take_event() {
   return e;
 }
 
+// The window's cells blank in 07 at once; the screen starts again with every
+// cell unknown, so that what is written next is written whatever it was.
+void WindowsPlatform::erase_screen() {
+  start_screen();
+  screen_ = std::make_unique<WindowsConsoleScreen>(cols_, rows_, wine_);
+  screen_->set_ambiguous_wide(ambiguous_wide_);
+  for (int r = 0; r < rows_; ++r) {
+    COORD at{static_cast<SHORT>(left_), static_cast<SHORT>(top_ + r)};
+    DWORD done;
+    FillConsoleOutputCharacterW(out_, L' ', static_cast<DWORD>(cols_), at, &done);
+    FillConsoleOutputAttribute(out_, 0x07, static_cast<DWORD>(cols_), at, &done);
+  }
+  shown_cursor_col_ = shown_cursor_row_ = -1;
+}
+
 void WindowsPlatform::forget_screen() {
   if (!screen_started_) return;
   screen_->forget();

@@ -37,6 +37,7 @@ class WindowsPlatform : public Platform {
   void set_cursor(int col, int row) override;
   void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) override;
   void flush_screen() override;
+  void erase_screen() override;
   void forget_screen() override;
   bool key_waiting() override;
   uint8_t read_key_byte() override;

@@ -1,8 +1,12 @@
 // The fixtures' conversions through the system's code page tables.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <stdexcept>
 
+#include "platform/sjis_class.h"
 #include "tests/sjis_helper.h"
 
 namespace {
@@ -37,10 +41,12 @@ std::string utf8(std::string_view cp932) {
   std::wstring w;
   for (size_t i = 0; i < cp932.size();) {
     unsigned char b = static_cast<unsigned char>(cp932[i]);
-    size_t n = ((b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc)) && i + 1 < cp932.size() ? 2 : 1;
+    size_t n = platform::is_sjis_first_byte(b) && i + 1 < cp932.size() ? 2 : 1;
     std::wstring c = widen(932, cp932.substr(i, n), MB_ERR_INVALID_CHARS);
     w += c.size() == 1 ? c : L"?";
     i += n;
   }
   return narrow(CP_UTF8, w, nullptr);
 }
+
+int make_pipe(int fds[2]) { return ::_pipe(fds, 1 << 16, _O_BINARY); }
