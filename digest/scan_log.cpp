@@ -2,7 +2,7 @@
 
 #include "digest/digest.h"
 #include "digest/texts.h"
-#include "platform/file_open.h"
+#include "platform/input_file.h"
 
 namespace digest {
 
@@ -18,8 +18,12 @@ textscan::WantedStarts scan_log_lines() {
 
 }  // namespace
 
+std::FILE* open_log(const std::string& path) {
+  return path.empty() ? nullptr : platform::open_input_file(path, platform::InputFiles::regular_or_pipe);
+}
+
 void scan_log(const std::string& path, DigestTexts& texts, const textscan::ScanOptions& options) {
-  std::FILE* file = path.empty() ? nullptr : platform::open_for_reading(path);
+  std::FILE* file = open_log(path);
   if (!file) return;
   scan_log_stream(file, texts, options);
   std::fclose(file);

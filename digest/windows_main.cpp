@@ -10,6 +10,7 @@
 int wmain(int argc, wchar_t** wide_argv) {
   std::vector<std::string> args = platform::utf8_arguments(argc, wide_argv);
   platform::StdoutConsole out;
+  platform::StdoutConsole err(stderr);
   if (args.size() == 2 && args[1] == "--help") {
     // tobrin(1) means nothing on Windows: the read-me instead.
     std::string_view help = digest::texts::kHelp;
@@ -20,5 +21,5 @@ int wmain(int argc, wchar_t** wide_argv) {
   }
   for (size_t i = 1; i < args.size(); ++i) platform::quote_as_separator(args[i]);
   std::vector<const char*> argv = platform::argument_pointers(args);
-  return digest::run_tobrin(static_cast<int>(args.size()), argv.data(), platform::read_local_time(), out);
+  return digest::run_tobrin(static_cast<int>(args.size()), argv.data(), platform::read_local_time(), out, err);
 }

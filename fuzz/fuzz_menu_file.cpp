@@ -1,6 +1,7 @@
 // Any menu definition file and timer state file end in one of the reader's
-// results: no crash, hang or sanitizer report, and the store's index marks
-// exactly what a walk over the whole store marks. The input is split at its
+// results: no crash, hang or sanitizer report, the store's index marks
+// exactly what a walk over the whole store marks, and the rewrite keeps
+// what a run takes from the file. The input is split at its
 // first 0xFF byte into the two files.
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "launcher/core/file_lines.h"
 #include "launcher/core/menu_file.h"
+#include "launcher/state/key_compare.h"
 #include "launcher/timers/override_store.h"
 #include "launcher/timers/write_back.h"
 #include "platform/memory/memory_platform.h"
@@ -52,6 +54,54 @@ void compare_lines(const std::string& path, const uint8_t* data, size_t size) {
   std::fclose(a);
 }
 
+// The state file up to and with its last "change" line, as the reader sees
+// such a line (blanks before it, bytes after a NUL).
+std::string up_to_last_change(const std::string& state) {
+  size_t cut = std::string::npos;
+  for (size_t at = 0; at < state.size();) {
+    size_t end = state.find('\n', at);
+    end = end == std::string::npos ? state.size() : end + 1;
+    std::string_view line(state.data() + at, end - at);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    line = line.substr(0, line.find('\0'));
+    while (!line.empty() && (line[0] == ' ' || line[0] == '\t')) line.remove_prefix(1);
+    if (karvel::same_any_case(line, "change")) cut = end;
+    at = end;
+  }
+  return cut == std::string::npos ? state : state.substr(0, cut);
+}
+
+// The rewrite changes nothing that a run takes from the file, and a second
+// rewrite writes the same file. Only for files of ASCII bytes (whether a file
+// is read as UTF-8 is decided by all its lines, including dropped ones) whose
+// carriage returns all stand before a line feed.
+void check_rewrite(const std::string& menu, const std::string& state, const uint8_t* data, size_t size, int hour) {
+  size_t split = 0;
+  while (split < size && data[split] != 0xff) ++split;
+  for (size_t i = 0; i < size; ++i)
+    if (data[i] >= 0x80 && i != split) return;
+  static const std::string cut = temp_path("cut");
+  static const std::string again = temp_path("again");
+  std::FILE* f = std::fopen(state.c_str(), "rb");
+  if (!f) return;
+  std::string bytes;
+  char buf[4096];
+  while (size_t n = std::fread(buf, 1, sizeof buf, f)) bytes.append(buf, n);
+  std::fclose(f);
+  // A carriage return that no line feed follows stays in its line, but
+  // written back before a line feed it becomes part of the line end.
+  for (size_t cr = bytes.find('\r'); cr != std::string::npos; cr = bytes.find('\r', cr + 1))
+    if (cr + 1 == bytes.size() || bytes[cr + 1] != '\n') return;
+  const std::string original = up_to_last_change(bytes);
+  write_file(cut, reinterpret_cast<const uint8_t*>(original.data()), original.size());
+  const std::string before = karvel_oracle::run_outcome(menu, cut, hour, 0);
+  if (before.find("state=0") == std::string::npos) return;
+  const std::string once = karvel_oracle::rewritten(menu, cut, hour, 0);
+  write_file(again, reinterpret_cast<const uint8_t*>(once.data()), once.size());
+  if (karvel_oracle::run_outcome(menu, again, hour, 0) != before) std::abort();
+  if (karvel_oracle::rewritten(menu, again, hour, 0) != once) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -82,5 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (karvel_oracle::read_outcome(menu, state, hour, 0, nullptr) !=
       karvel_oracle::read_outcome(menu, state, hour, 0, karvel_oracle::walk_and_mark))
     std::abort();
+  check_rewrite(menu, state, data, size, hour);
   return 0;
 }

@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-// Sources of ordinary writes count up in the low 31 bits; a row text's
+// Sources of written characters count up in the low 31 bits; a row text's
 // source is its bytes' hash with the top bit set, the same for every piece.
 constexpr uint32_t kRowTextBit = 0x80000000u;
 
@@ -46,9 +46,12 @@ void CellGrid::store(int col, int row, unsigned char byte, uint8_t attr, uint8_t
   s = {static_cast<int16_t>(byte), attr, half, half != 0 ? source : 0};
 }
 
+// Every character gets a source of its own, both its bytes the same: within
+// one write a carriage return or backspace can put a character's first byte
+// beside the second byte of another.
 void CellGrid::put(int col, int row, const char* text, size_t length, uint8_t attr) {
   if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
-  const uint32_t source = next_write();
+  uint32_t source = 0;
   SjisClass previous = SjisClass::kNone;
   for (size_t i = 0; i < length; ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
@@ -58,6 +61,7 @@ void CellGrid::put(int col, int row, const char* text, size_t length, uint8_t at
       continue;
     }
     previous = sjis_next_class(b, previous);
+    if (previous == SjisClass::kFirst) source = next_write();
     if (col < cols_) store(col, row, b, attr, half_of(previous), source);
     ++col;
   }
@@ -66,8 +70,8 @@ void CellGrid::put(int col, int row, const char* text, size_t length, uint8_t at
 void CellGrid::put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) {
   if (row < 0 || row >= rows_ || from >= length || from >= static_cast<size_t>(cols_) || count == 0) return;
   const size_t end = count < length - from ? from + count : length;
-  const uint32_t own = next_write();
   const uint32_t text_source = row_text_source(text, length);
+  uint32_t own = 0;  // the source of a character that has left its place
   // The classes up to the piece, as the whole text has them; a control
   // byte before it moves its bytes off their places.
   SjisClass previous = SjisClass::kNone;
@@ -92,6 +96,7 @@ void CellGrid::put_row_text(int row, const char* text, size_t length, size_t fro
       continue;
     }
     previous = sjis_next_class(b, previous);
+    if (previous == SjisClass::kFirst) own = next_write();
     if (col < cols_) {
       const bool placed = in_place && static_cast<size_t>(col) == i;
       store(col, row, b, attr, half_of(previous), placed ? text_source : own);

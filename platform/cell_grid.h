@@ -79,7 +79,7 @@ class CellGrid {
     int16_t byte = -1;
     uint8_t attr = 0;
     uint8_t half = 0;     // 0 a byte of its own, 1 first byte, 2 second byte of a pair
-    uint32_t source = 0;  // which text put it there: a write, or a row text at its places
+    uint32_t source = 0;  // which character put it there: one of a write, or a row text's at its places
   };
   void store(int col, int row, unsigned char byte, uint8_t attr, uint8_t half, uint32_t source);
   uint32_t next_write();
@@ -89,7 +89,7 @@ class CellGrid {
   int cols_, rows_;
   std::vector<Slot> slots_;
   std::vector<char> changed_;
-  uint32_t writes_ = 0;
+  uint32_t writes_ = 0;  // characters written, the source of the next one
 };
 
 }  // namespace platform

@@ -114,13 +114,17 @@ void StdoutConsole::flush() {
     converter_->finish(out);
     buffer_.append(out);
   }
-  if (!buffer_.empty()) emit(true);
-  std::fflush(out_);
+  emit(true);
+  if (std::fflush(out_) != 0) failed_ = true;
 }
 
 void StdoutConsole::write_out(std::string_view bytes) {
   buffer_.append(bytes);
   if (buffer_.size() >= 1 << 16) emit(false);
+}
+
+void StdoutConsole::send(std::string_view bytes) {
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size()) failed_ = true;
 }
 
 

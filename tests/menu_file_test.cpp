@@ -148,7 +148,12 @@ TEST(TimerStateFile, SelectsItemsByIdAndStoresWhatTakesEffect) {
   EXPECT_EQ(at.k.table.items[1].check_mode, 0);
   EXPECT_EQ(at.k.table.items[0].accel_key, 0) << "keys under an unknown id are skipped";
   EXPECT_EQ(at.k.settings.shadow, 1);
-  EXPECT_EQ(store_entries(at.k.store), "ID=12|STARTTIME=10:00|ID=12|CHECK=on|shadow=on|locate=3,3");
+  // Lines that take no effect are kept, marked, for the rewrite: those under
+  // no item as they stand, one under item 4 after a group line of its own.
+  EXPECT_EQ(store_entries(at.k.store),
+            "\x03STARTTIME=6:00|ID=12|STARTTIME=10:00|ID=12|CHECK=on|\x03id=77|\x03STARTTIME=9:00|\x03"
+            "ACCEL=F2|shadow=on|ID=4|\x01"
+            "bogus line|locate=3,3");
 
   LauncherAt bad;
   EXPECT_EQ(read_lines(bad, {"ID="}, kTimerState), kIdWithoutNumber);
@@ -162,4 +167,40 @@ TEST(TimerStateFile, TimeroffFirstLeavesOnlyLaterStartTimes) {
   EXPECT_EQ(next_start(at.k.schedule), "8:30 #3");
   ASSERT_EQ(read_lines(at, {"timeroff", "ID=3", "STARTTIMES=9:00-17:00/60"}, kTimerState), kReadOk);
   EXPECT_EQ(next_start(at.k.schedule), "9:00 #3");
+}
+
+TEST(TimerStateFile, ALineSupersededBeforeTheChangeLineOffersNoTime) {
+  struct Case {
+    const char* what;
+    int hour, minute;
+    std::initializer_list<std::string_view> lines;
+    const char* next;
+  } cases[] = {
+      {"the later line of the same item and key counts", 5, 0,
+       {"ID=1", "STARTTIME=6:00", "ID=1", "STARTTIME=6:05", "change"}, "6:05 #1"},
+      {"also when it cannot be read", 5, 0, {"ID=1", "STARTTIME=6:00", "ID=1", "STARTTIME=6", "change"}, "none"},
+      {"without a change line over the whole file", 5, 0, {"ID=1", "STARTTIME=6:00", "ID=1", "STARTTIME=6"}, "none"},
+      {"another key does not supersede", 5, 0, {"ID=1", "STARTTIME=6:05", "ID=1", "AFTER=60"}, "6:00 #1"},
+      {"nor the same key of another item", 5, 0, {"ID=1", "STARTTIME=6:05", "ID=2", "STARTTIME=6:00"}, "6:00 #2"},
+      {"lines after the change line count for this run", 9, 0,
+       {"ID=3", "STARTTIME=10:00", "change", "ID=3", "STARTTIME=11:00"}, "10:00 #3"},
+      {"and offer their times too", 10, 30,
+       {"ID=3", "STARTTIME=10:00", "change", "ID=3", "STARTTIME=11:00"}, "11:00 #3"},
+      {"before the last change line they supersede", 9, 0,
+       {"ID=3", "STARTTIME=10:00", "change", "ID=3", "STARTTIME=11:00", "change"}, "11:00 #3"},
+      {"timeroff in file order", 5, 0, {"ID=1", "STARTTIME=6:00", "timeroff", "ID=2", "STARTTIME=7:00"}, "7:00 #2"},
+      {"timeroff after the change line too", 5, 0,
+       {"ID=1", "STARTTIME=6:00", "change", "timeroff", "ID=2", "STARTTIME=8:00"}, "8:00 #2"},
+      {"equal times: the line read first", 5, 0,
+       {"ID=2", "STARTTIME=6:00", "ID=1", "STARTTIME=6:00", "ID=2", "STARTTIME=6:00"}, "6:00 #1"},
+      {"another key is another line", 5, 0,
+       {"ID=2", "STARTTIME=6:00", "ID=1", "STARTTIME=6:00", "ID=2", "STARTTIMES=6:00-7:00/30"}, "6:00 #2"},
+  };
+  for (const auto& c : cases) {
+    LauncherAt at(c.hour, c.minute);
+    ASSERT_EQ(read_lines(at, {":KARVEL_INI", "{ 0}", "[a]", "ID=1", "[b]", "ID=2", "[c]", "ID=3", ":END_KARVEL_INI"}),
+              kReadOk);
+    ASSERT_EQ(read_lines(at, c.lines, kTimerState), kReadOk) << c.what;
+    EXPECT_EQ(next_start(at.k.schedule), c.next) << c.what;
+  }
 }

@@ -13,7 +13,8 @@
 // Only in the end-to-end build, never in the program itself: the clock can
 // start at a chosen time of day (KARVEL_E2E_START=HH:MM:SS) so that a test of
 // a start time need not wait for the real one, and the write-back can be made
-// slow (KARVEL_E2E_WRITE_DELAY_MS) so that a test can type while it runs.
+// slow (KARVEL_E2E_WRITE_DELAY_MS) so that a test can type while it runs;
+// the wake alarm can go to a file of the test's own (KARVEL_E2E_WAKEALARM).
 #include <cstdlib>
 #include <ctime>
 #include <unistd.h>
@@ -62,7 +63,9 @@ int main(int argc, char** argv) {
   int ending_signal = 0;
   {
 #ifdef KARVEL_E2E_HOOKS
-    E2ePlatform p(KARVEL_WAKEALARM_PATH);
+    // A test that runs beside others may keep its wake alarm to itself.
+    const char* alarm = std::getenv("KARVEL_E2E_WAKEALARM");
+    E2ePlatform p(alarm ? alarm : KARVEL_WAKEALARM_PATH);
     p.start_at(std::getenv("KARVEL_E2E_START"));
     const char* delay = std::getenv("KARVEL_E2E_WRITE_DELAY_MS");
     g_write_delay_ms = delay ? std::atol(delay) : 0;

@@ -13,6 +13,8 @@
 #include "launcher/state/utf8_input.h"
 #include "launcher/screen/sjis.h"
 #include "launcher/timers/item_keys.h"
+#include "launcher/timers/override_store.h"
+#include "launcher/timers/schedule.h"
 #include "platform/input_file.h"
 #include "platform/text_encoding.h"
 
@@ -52,7 +54,7 @@ int current_item(const Launcher& k) { return k.table.item_count - 1; }
 // The number that "%d" reads from text (it reads one) fits in signed 16 bits.
 bool fits_16_bits(std::string_view text) {
   size_t p = 0;
-  while (p < text.size() && (text[p] == ' ' || (text[p] >= '\t' && text[p] <= '\r'))) ++p;
+  while (p < text.size() && is_c_space(text[p])) ++p;
   const bool negative = p < text.size() && text[p] == '-';
   if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
   uint32_t v = 0;
@@ -122,23 +124,58 @@ int first_item_with_id(const FirstItems& first, int16_t id) {
   return slot < 0 ? -1 : first.item[static_cast<size_t>(slot)];
 }
 
-int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id, std::string_view line,
-                        std::string_view own) {
-  const bool same = own.data() == line.data();
+std::string_view up_to_nul(std::string_view line) {
+  const size_t nul = line.find('\0');
+  return nul == std::string_view::npos ? line : line.substr(0, nul);
+}
+
+// A line of the timer state file that the reader does not take goes back
+// into the rewritten file as it stands, under the item it stood under.
+void keep_line(Launcher& k, const Reading& r, std::string_view whole_own) {
+  const bool in_group = r.selected_item >= 0;
+  store_kept_line(k.store, whole_own, in_group, in_group ? k.table.items[static_cast<size_t>(r.selected_item)].id : 0);
+}
+
+// whole_line and whole_own: the line with the bytes after a NUL, which the
+// parsers never see and the store keeps.
+int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id, std::string_view whole_line,
+                        std::string_view whole_own) {
+  const bool same = whole_own.data() == whole_line.data();
+  std::string_view line = up_to_nul(whole_line);
+  std::string_view own = same ? line : up_to_nul(whole_own);
+  const std::string_view tail = whole_own.substr(own.size());
+  // A menu definition file is never rewritten as a state file.
+  if (same_any_case(line, ":KARVEL_INI")) k.store.holds_menu_marker = true;
   line = strip_leading_blanks(line);
   own = same ? line : strip_leading_blanks(own);
+  const size_t stored = k.store.store_used;
   // Every other line of a state file is "ID=", and no setting begins so:
   // it is tested first.
   if (begins_any_case(line, "ID=")) {
     int16_t n;
     if (!scan_decimal(line.substr(3), n)) return kIdWithoutNumber;
     r.selected_item = first_item_with_id(first_with_id, n);
+    // The group line of a selected item is written anew before each of its
+    // lines; one that selects no item stays, with the lines under it.
+    if (r.selected_item < 0) keep_line(k, r, whole_own);
     return kReadOk;
   }
   // Nor does any setting begin as an item key does.
-  if (parse_item_key(k, r.selected_item, line, own, 1)) return kReadOk;
-  // A store that cannot grow is no error: the reading goes on.
-  parse_setting_line(k, line, own, 1);
+  if (parse_item_key(k, r.selected_item, line, own, 1)) {
+    if (r.selected_item < 0) {  // under no item: it changed nothing
+      keep_line(k, r, whole_own);
+      return kReadOk;
+    }
+  } else if (int16_t result = parse_setting_line(k, line, own, 1);
+             result == kSettingTaken || result == kStoreFull) {  // a store that cannot grow is no error
+    if (same_any_case(line, "timeroff")) forget_held_start_times(k);
+    if (same_any_case(line, "change")) hold_at_change_line(k);
+  } else {
+    keep_line(k, r, whole_own);
+    return kReadOk;
+  }
+  // The parsers saw the line up to its NUL; the rest goes back into the file.
+  if (k.store.store_used != stored && !tail.empty()) store_line_tail(k.store, tail);
   return kReadOk;
 }
 
@@ -245,9 +282,7 @@ std::string first_line_end(std::FILE* file) {
   return end;
 }
 
-int16_t read_state(Launcher& k, std::FILE* file) {
-  k.store.line_end = first_line_end(file);
-  k.store.byte_order_mark.clear();
+int16_t read_state_lines(Launcher& k, std::FILE* file) {
   Reading r{kTimerState};
   const auto first_with_id = first_items_by_id(k);
   LineFeed feed([&](std::string_view line, std::string_view own) {
@@ -262,9 +297,26 @@ int16_t read_state(Launcher& k, std::FILE* file) {
       k.store.byte_order_mark = kByteOrderMark;
     }
     first = false;
-    if (int16_t step = feed.take(line, lines.ascii()); step != kReadOk) return step;
+    // With the bytes after a NUL, which the rewrite keeps; without the mark.
+    std::string_view whole = lines.raw();
+    whole.remove_prefix(static_cast<size_t>(line.data() - whole.data()));
+    if (int16_t step = feed.take(whole, lines.ascii()); step != kReadOk) return step;
   }
   return feed.finish();
+}
+
+int16_t read_state(Launcher& k, std::FILE* file) {
+  // Before the lines: a save by someone else while they are read then shows.
+  k.store.read_as = platform::identify_open_file(file);
+  k.store.line_end = first_line_end(file);
+  k.store.byte_order_mark.clear();
+  // Start times wait for the end of the file, which decides which of them a
+  // later line supersedes.
+  k.held.holding = true;
+  const int16_t result = read_state_lines(k, file);
+  offer_held_start_times(k);
+  k.held.holding = false;
+  return result;
 }
 
 }  // namespace

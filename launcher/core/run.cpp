@@ -64,12 +64,8 @@ int show_menu_and_decide(Launcher& k, const char* state_path) {
   k.start_day = static_cast<int16_t>(now.day);
   // 7. Wake-up alarm, before anything is drawn.
   if (k.schedule.next_start_hour != -1) set_wakeup_alarm(k, k.schedule.next_start_hour, k.schedule.next_start_minute);
-  // 8. Background.
-  if (!k.settings.wallpaper.empty()) {
-    run_wallpaper_command(k);
-  } else if (k.screen.no_wallpaper == 0) {
-    paint_wallpaper(k);
-  }
+  // 8. Background; without one, the next start time shows all the same.
+  paint_background(k);
   // 9. The cursor stays here for the rest of the run.
   set_cursor(k, 0, k.screen.screen_rows - 2);
   // 10. Top menu.
@@ -117,8 +113,16 @@ int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
     out.flush();
     return kFailure;
   }
+  // A menu definition file named as the state file too (the script as its
+  // own state file, an easy slip) would lose the menu in the rewrite.
+  const char* state_path = argc >= 3 ? argv[2] : nullptr;
+  if (state_path && k.store.change_flag &&
+      (k.store.holds_menu_marker || platform::same_file(argv[1], state_path))) {
+    out.text(texts::kStateFileIsMenu);
+    state_path = nullptr;
+  }
   out.flush();
-  return show_menu_and_decide(k, argc >= 3 ? argv[2] : nullptr);
+  return show_menu_and_decide(k, state_path);
 }
 
 }  // namespace karvel

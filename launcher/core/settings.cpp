@@ -48,11 +48,13 @@ void apply_max(ScreenState& screen, std::string_view value) {
   if (n[1] > 0 && (screen.max_rows == 0 || n[1] < screen.max_rows)) screen.max_rows = n[1];
 }
 
-void apply_position(Settings& s, std::string_view value) {
+// True when both numbers were read.
+bool apply_position(Settings& s, std::string_view value) {
   int16_t n[2] = {s.locate_col, s.locate_row};
   int fields = scan_fields(value, "dcd", n);
   if (fields >= 1) s.locate_col = n[0];
   if (fields >= 3) s.locate_row = n[1];
+  return fields >= 3;
 }
 
 // A file name or a command line is used as the file holds it; an inline
@@ -62,11 +64,13 @@ std::string_view text_value(const SettingKey& key, std::string_view value, std::
   return own_value;
 }
 
-void apply(Launcher& k, const SettingKey& key, std::string_view line, std::string_view own) {
+// False when a value that cannot be read left some of the setting as an
+// earlier line had it: then that line still counts.
+bool apply(Launcher& k, const SettingKey& key, std::string_view line, std::string_view own) {
   std::string_view value = line.substr(key.key.size());
   Settings& s = k.settings;
   switch (key.value) {
-    case Value::kPosition: apply_position(s, value); break;
+    case Value::kPosition: return apply_position(s, value);
     case Value::kMax: apply_max(k.screen, value); break;
     case Value::kOnOff: s.*key.field = parse_on_off(line); break;
     case Value::kText: {
@@ -77,8 +81,9 @@ void apply(Launcher& k, const SettingKey& key, std::string_view line, std::strin
           own.data() == line.data() ? platform::NameText::kShiftJis : platform::NameText::kUtf8;
       break;
     }
-    case Value::kAttribute: scan_hex(value, s.*key.field); break;
+    case Value::kAttribute: return scan_hex(value, s.*key.field);
   }
+  return true;
 }
 
 // The number of the setting the line begins with, in table order; -1 for none.
@@ -142,8 +147,9 @@ int16_t parse_on_off(std::string_view line) {
 int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view own, int store_flag) {
   if (!can_begin_setting(line)) return kNotASetting;
   int key = find_key(line);
+  bool overrides = true;
   if (key >= 0) {
-    apply(k, kKeys[key], line, own);
+    overrides = apply(k, kKeys[key], line, own);
   } else if (same_any_case(line, "timeroff")) {
     k.schedule.next_start_hour = -1;
     k.schedule.next_start_minute = -1;
@@ -155,7 +161,9 @@ int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view 
     return !line.empty() && line[0] == '{' ? header_number(line) : kNotASetting;
   }
   if (store_flag == 0) return kSettingTaken;
-  return store_setting_line(k.store, own, key) == kStoreFull ? kStoreFull : kSettingTaken;
+  // Of several max= lines the smallest size wins, so each stays in force.
+  if (key < kTimeroff && kKeys[key].value == Value::kMax) key = kNeverSuperseded;
+  return store_setting_line(k.store, own, key, overrides) == kStoreFull ? kStoreFull : kSettingTaken;
 }
 
 }  // namespace karvel

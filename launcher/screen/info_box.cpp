@@ -16,6 +16,9 @@ namespace karvel {
 namespace {
 
 constexpr size_t kInfoPiece = 253;  // a file line is read in pieces of 253 bytes
+// Pieces kept for a later layout at another size: more lines than any
+// screen the launcher lays out holds.
+constexpr size_t kInfoPiecesKept = 256;
 
 // The box stands at the right edge when there is more room there than left
 // of the top menu's window.
@@ -34,10 +37,12 @@ constexpr size_t kInfoProbe = 1 << 20;
 bool read_info_text(const std::string& path, platform::NameText form, std::string& bytes) {
   std::FILE* file = platform::open_input_file(path, platform::InputFiles::regular, form);
   if (!file) return false;
-  bytes.resize(kInfoProbe);
+  // The buffer grows with what the file holds, so that a short file never
+  // costs the whole bound: memory may be too small for it.
   size_t got = 0;
   while (got < kInfoProbe) {
-    const size_t n = std::fread(bytes.data() + got, 1, kInfoProbe - got, file);
+    if (got == bytes.size()) bytes.resize(std::min(kInfoProbe, got ? got * 2 : size_t{1} << 14));
+    const size_t n = std::fread(bytes.data() + got, 1, bytes.size() - got, file);
     if (n == 0) break;
     got += n;
   }
@@ -59,18 +64,26 @@ void load_info_text(Launcher& k, const std::string& path, platform::NameText for
   if (path.empty()) return;
   std::string bytes;
   if (!read_info_text(path, form, bytes)) return;
+  std::vector<std::string> pieces;
+  LineReader reader(kInfoPiece);
+  reader.set_bytes(bytes.data(), bytes.size(), false);
+  std::string_view piece;
+  while (pieces.size() < kInfoPiecesKept && reader.next(piece) == LineReader::Step::line) pieces.emplace_back(piece);
+  k.screen.info_pieces = std::move(pieces);
+  lay_out_info_box(k);
+}
+
+void lay_out_info_box(Launcher& k) {
   const MenuWindow& w = k.screen.window;
   const int rows = k.screen.screen_rows;
   int width = box_at_right(k) ? k.screen.screen_cols - (w.left + w.width) + 2 : w.left + 2;
   int limit = box_at_right(k) ? rows - 4 : rows - 3;
   width -= width % 2;
   std::vector<std::string> lines;
-  LineReader reader(kInfoPiece);
-  reader.set_bytes(bytes.data(), bytes.size(), false);
-  std::string_view piece;
   // With 4 columns or less not even the left border fits: no box at all.
-  while (width > 4 && static_cast<int>(lines.size()) < limit && reader.next(piece) == LineReader::Step::line) {
-    std::string line = texts::kVertical + std::string(piece);
+  for (const std::string& piece : k.screen.info_pieces) {
+    if (width <= 4 || static_cast<int>(lines.size()) >= limit) break;
+    std::string line = texts::kVertical + piece;
     // Longer than W - 5: W - 4 bytes, or W - 5 where byte W - 5 begins a character.
     const size_t over = static_cast<size_t>(width - 5);
     if (line.size() > over) line.resize(sjis_class_at(line, width - 5) == SjisClass::kFirst ? over : over + 1);
@@ -81,6 +94,7 @@ void load_info_text(Launcher& k, const std::string& path, platform::NameText for
   k.screen.info_width = static_cast<int16_t>(longest + longest % 2);
   for (auto& l : lines) l = l + std::string(static_cast<size_t>(k.screen.info_width) - l.size(), ' ') + texts::kVertical;
   k.screen.info_lines = std::move(lines);
+  k.screen.info_box_col = -1;  // fixed again at the next drawing
 }
 
 void draw_info_box(Launcher& k) {

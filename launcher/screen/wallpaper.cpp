@@ -55,6 +55,16 @@ void show_next_timer(Launcher& k) {
   put_attr_text(k, k.screen.screen_cols - 35, 0, text, k.settings.attr_time);
 }
 
+void paint_background(Launcher& k) {
+  if (!k.settings.wallpaper.empty()) {
+    run_wallpaper_command(k);
+  } else if (k.screen.no_wallpaper == 0) {
+    paint_wallpaper(k);
+  } else {
+    show_next_timer(k);  // nothing to paint, but the next start time shows at once
+  }
+}
+
 void paint_wallpaper(Launcher& k) {
   if (run_wallpaper_command(k) == 1) return;
   const int cols = k.screen.screen_cols;

@@ -58,6 +58,10 @@ struct Settings {
   int16_t attr_time = 0x07;     // attr_time=: the clock and the Next Timer text
 };
 
+// Item keys are numbered by their place in the one table of them
+// (launcher/timers/item_keys.cpp), below this bound.
+inline constexpr size_t kItemKeySlots = 8;
+
 struct OverrideStore;
 // Marks what a new line supersedes by walking the whole store: a test puts
 // the walk the index replaced here, to compare the two.
@@ -71,13 +75,21 @@ struct OverrideStore {
   size_t store_capacity = 0;   // allocated bytes; 512 at first, doubling
   bool store_failed = false;   // an allocation failed: the store is gone for this run
   int16_t change_flag = 0;     // a "change" line asks for the write-back
-  // Where the live entry of each key stands, so that storing a line never
-  // walks the store: by the setting's number (offset + 1, 0 for none) ...
-  std::vector<size_t> live_setting;
-  // ... and by item id and item key's number (below 8): for each id's slot,
-  // the offsets + 1 of its keys' live entries.
+  // Where the live entries of each key stand, so that storing a line never
+  // walks the store: by the setting's number, their offsets (more than one
+  // where a line could not be read whole and left the one before in force) ...
+  std::vector<std::vector<size_t>> live_setting;
+  // ... and by item id and item key's number: for each id's slot, the
+  // offsets + 1 of its keys' live entries.
   IdSlots item_slots;
-  std::vector<std::array<size_t, 8>> live_item;
+  std::vector<std::array<size_t, kItemKeySlots>> live_item;
+  // The entries of item group_id that end at group_end (store_used then):
+  // a kept line of that item stored right after them needs no group line.
+  size_t group_end = 0;
+  int16_t group_id = 0;
+  bool group_open = false;
+  platform::FileIdentity read_as;  // the state file as it was read: the rewrite replaces only that
+  bool holds_menu_marker = false;  // the state file holds a ":KARVEL_INI" line: never rewritten
   std::string line_end = "\n";  // the state file's own line end, written back
   std::string byte_order_mark;  // a UTF-8 state file's mark, written back before its lines
   // The allocator, so that a test can make growing fail.
@@ -90,6 +102,35 @@ struct Schedule {
   int32_t next_start_hour = -1;    // 0-23; -1 when there is none
   int32_t next_start_minute = -1;  // 0-59; -1 when there is none
   int16_t next_start_item = 1;     // id of the item whose start time it is
+};
+
+// The start times that one item-key line gives: one time, a series, or a
+// number of minutes from now.
+struct StartTimes {
+  enum Kind : int8_t { kNone, kOne, kSeries, kAfter };
+  Kind kind = kNone;
+  bool readable = false;  // the value could be read; a line that cannot be offers nothing
+  int16_t id = 0;         // the item's id when the line was read
+  int16_t n[5] = {};      // the numbers as the key reads them
+};
+
+// The timer state file's start-time lines while that file is read: a later
+// line of the same item and key before the last "change" line supersedes an
+// earlier one, so nothing is offered before the whole file has been seen.
+// Held by item index and item key, one line each, so that the memory is
+// bounded by the item table whatever the file holds.
+struct HeldStartTimes {
+  struct Held {
+    uint32_t place = 0;  // the line's place among the held ones, from 1; 0: none
+    StartTimes times;
+  };
+  bool holding = false;              // the timer state file is being read
+  bool change_seen = false;          // it held a "change" line
+  uint32_t lines = 0;                // lines held so far
+  std::vector<Held> before_change;   // the last line of each item and key before the latest "change"
+  std::vector<Held> since_change;    // the last line of each since the latest "change"
+  std::vector<uint16_t> before_used, since_used;  // the slots in use in each
+  Schedule since_change_offers;      // every time offered since the latest "change", in file order
 };
 
 // Geometry of the window drawn last.
@@ -114,6 +155,7 @@ struct ScreenState {
   int16_t opens_down = 1;     // submenus open downward
   std::vector<std::string> wallpaper_lines{std::string(4, ' ')};  // pattern lines
   int16_t no_wallpaper = 1;   // neither a pattern nor a command was given
+  std::vector<std::string> info_pieces;  // the information file's lines as read, for every layout
   std::vector<std::string> info_lines;  // finished lines of the information box
   int16_t info_width = 0;     // longest loaded line, its left border included; even
   int16_t info_box_col = -1;  // fixed at the first drawing of the box
@@ -130,6 +172,7 @@ struct Launcher {
   Settings settings;
   OverrideStore store;
   Schedule schedule;
+  HeldStartTimes held;
   ScreenState screen;
   int16_t start_minute = 0;  // minute of the day at which this run started
   int16_t start_day = 0;     // day of the month at which this run started

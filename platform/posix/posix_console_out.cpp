@@ -58,12 +58,12 @@ void Cp932Converter::convert_run(std::string_view run, bool final_run, std::stri
 }
 
 void StdoutConsole::emit(bool) {
-  std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+  send(buffer_);
   buffer_.clear();
 }
 
-StdoutConsole::StdoutConsole() {
-  if (!isatty(STDOUT_FILENO)) return;
+StdoutConsole::StdoutConsole(std::FILE* stream) : out_(stream) {
+  if (!isatty(fileno(stream))) return;
   std::string codeset = locale_charset();
   if (is_sjis_charset(codeset)) return;
   wanted_charset_ = codeset;

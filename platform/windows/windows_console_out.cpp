@@ -94,8 +94,8 @@ void Cp932Converter::convert_run(std::string_view run, bool final_run, std::stri
 // code page (the byte path garbles 932 and 65001 under wine): the text is
 // made UTF-8 on its way to the buffer and UTF-16 at the end. Into a pipe or
 // a file the bytes go as they stand.
-StdoutConsole::StdoutConsole() {
-  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+StdoutConsole::StdoutConsole(std::FILE* stream) : out_(stream) {
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   DWORD mode;
   if (h == INVALID_HANDLE_VALUE || !GetConsoleMode(h, &mode)) return;
   wide_console_ = h;
@@ -121,7 +121,7 @@ size_t whole_characters(std::string_view utf8) {
 
 void StdoutConsole::emit(bool all) {
   if (!wide_console_) {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+    send(buffer_);
     buffer_.clear();
     return;
   }
@@ -131,8 +131,10 @@ void StdoutConsole::emit(bool all) {
   for (size_t done = 0; done < w.size();) {
     DWORD written = 0;
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(w.size() - done, 1 << 14));
-    if (!WriteConsoleW(static_cast<HANDLE>(wide_console_), w.data() + done, chunk, &written, nullptr) || !written)
+    if (!WriteConsoleW(static_cast<HANDLE>(wide_console_), w.data() + done, chunk, &written, nullptr) || !written) {
+      failed_ = true;
       break;
+    }
     done += written;
   }
   buffer_.erase(0, end);

@@ -90,11 +90,10 @@ void WindowsPlatform::get_screen_size(int16_t& cols, int16_t& rows) {
     cols = static_cast<int16_t>(info.srWindow.Right - info.srWindow.Left + 1);
     rows = static_cast<int16_t>(info.srWindow.Bottom - info.srWindow.Top + 1);
   }
-  // A console of another size gets a screen of that size, whose cells are
-  // all unknown: the repaint that follows writes every one.
+  // A console of another size: its cells are all unknown, and the repaint
+  // that follows writes every one.
   if (screen_ && (cols != cols_ || rows != rows_)) {
-    screen_ = std::make_unique<WindowsConsoleScreen>(cols, rows, wine_);
-    screen_->set_ambiguous_wide(ambiguous_wide_);
+    screen_->resize(cols, rows);
     shown_cursor_col_ = shown_cursor_row_ = -1;
   }
   cols_ = cols;
@@ -168,10 +167,7 @@ void WindowsPlatform::probe_ambiguous_width() {
   SetConsoleCursorPosition(out_, at);
   DWORD written;
   WriteConsoleW(out_, L"\x2500", 1, &written, nullptr);
-  if (GetConsoleScreenBufferInfo(out_, &after)) {
-    ambiguous_wide_ = after.dwCursorPosition.X - at.X >= 2;
-    screen_->set_ambiguous_wide(ambiguous_wide_);
-  }
+  if (GetConsoleScreenBufferInfo(out_, &after)) screen_->set_ambiguous_wide(after.dwCursorPosition.X - at.X >= 2);
   area = {at.X, at.Y, static_cast<SHORT>(at.X + 1), at.Y};
   if (have_saved) WriteConsoleOutputW(out_, saved, size, origin, &area);
   SetConsoleCursorPosition(out_, before.dwCursorPosition);
@@ -185,6 +181,16 @@ void WindowsPlatform::set_cursor(int col, int row) {
 void WindowsPlatform::put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) {
   start_screen();
   screen_->put(col, row, text, length, attr);
+}
+
+void WindowsPlatform::put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) {
+  start_screen();
+  screen_->put_row_text(row, text, length, from, count, attr);
+}
+
+void WindowsPlatform::erase_screen() {
+  start_screen();
+  screen_->erase();
 }
 
 void WindowsPlatform::flush_screen() {
@@ -267,21 +273,6 @@ InputEvent WindowsPlatform::take_event() {
   InputEvent e = events_.front().event;
   events_.pop_front();
   return e;
-}
-
-// The window's cells blank in 07 at once; the screen starts again with every
-// cell unknown, so that what is written next is written whatever it was.
-void WindowsPlatform::erase_screen() {
-  start_screen();
-  screen_ = std::make_unique<WindowsConsoleScreen>(cols_, rows_, wine_);
-  screen_->set_ambiguous_wide(ambiguous_wide_);
-  for (int r = 0; r < rows_; ++r) {
-    COORD at{static_cast<SHORT>(left_), static_cast<SHORT>(top_ + r)};
-    DWORD done;
-    FillConsoleOutputCharacterW(out_, L' ', static_cast<DWORD>(cols_), at, &done);
-    FillConsoleOutputAttribute(out_, 0x07, static_cast<DWORD>(cols_), at, &done);
-  }
-  shown_cursor_col_ = shown_cursor_row_ = -1;
 }
 
 void WindowsPlatform::forget_screen() {

@@ -36,8 +36,9 @@ class WindowsPlatform : public Platform {
   void get_screen_size(int16_t& cols, int16_t& rows) override;
   void set_cursor(int col, int row) override;
   void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) override;
-  void flush_screen() override;
+  void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) override;
   void erase_screen() override;
+  void flush_screen() override;
   void forget_screen() override;
   bool key_waiting() override;
   uint8_t read_key_byte() override;
@@ -75,7 +76,6 @@ class WindowsPlatform : public Platform {
   int cols_ = 80, rows_ = 25;
   int shown_cursor_col_ = -1, shown_cursor_row_ = -1;
   std::unique_ptr<WindowsConsoleScreen> screen_;
-  bool ambiguous_wide_ = false;  // what the probe found, for a screen made anew at a new size
   ConsoleKeyTranslator keys_in_;
   std::deque<uint8_t> keys_;
   size_t keys_taken_ = 0;  // key bytes read so far: the place of an event among them

@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
+#include "tests/e2e/demo_screen.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/sjis_helper.h"
 
@@ -115,9 +117,12 @@ Screen parse_dump(const std::string& bytes) {
 class WineRun {
  public:
   // batch: the batch file's bytes, written as run.bat in a fresh folder.
-  explicit WineRun(const std::string& batch, const std::string& folder = "", const std::string& locale = suite_locale())
+  // cols: the width of the terminal, and so of wine's console window;
+  // locale: wine's, for its code pages.
+  explicit WineRun(const std::string& batch, const std::string& folder = "", int cols = 80,
+                   const std::string& locale = suite_locale())
       : dir_(folder.empty() ? fresh_dir() : folder),
-        session_(start(dir_, batch), 80, 25, locale_env(locale)) {}
+        session_(start(dir_, batch), cols, 25, locale_env(locale)) {}
   // Waits until the launcher reads keys: sooner they would be drained.
   bool wait_key_wait(int timeout_ms = 30000) {
     bool ok = session_.wait_until([] { return exists(kRecords + "key-wait.txt"); }, timeout_ms);
@@ -344,6 +349,57 @@ TEST(KarvelUnderWine, AStartTimeComesAndTheWakeTimerIsArmed) {
   EXPECT_EQ(run.file("branch.txt"), "item 7");
 }
 
+// The demo's menu at the widths where the texts laid over the background cut
+// its double-byte characters: the console buffer holds what a terminal shows.
+TEST(KarvelUnderWine, TheDemoScreenAtEveryWidthFromTheConsoleBuffer) {
+  static const std::set<std::string> allowed = demo_characters(kSource);
+  static const std::regex clock(R"( ?\d+/\d\d [ \d]\d:\d\d:\d\d)");
+  const std::string demo = read_file_bytes(kSource + "/examples/karvel-demo.bat");
+  const std::string block = demo.substr(demo.find(":KARVEL_INI"));
+  for (int cols : {60, 79, 80, 81, 100, 110, 127}) {
+    SCOPED_TRACE("at " + std::to_string(cols) + " columns");
+    std::string dir = fresh_dir();
+    std::filesystem::copy_file(kSource + "/examples/karvel-info.txt", dir + "karvel-info.txt");
+    std::string batch = "@echo off\r\ncd /d " + windows_path(dir) + "\r\nstart /b " +
+                        windows_path(kBuild + "/tests/console_dump.exe") + "\r\n" +
+                        windows_path(kBuild + "/tests/karvel_e2e.exe") + " " + windows_path(dir + "run.bat") +
+                        "\r\n>code.txt echo %ERRORLEVEL%\r\n>quit.req echo.\r\nexit /b 0\r\n" + block;
+    WineRun run(batch, dir, cols);
+    ASSERT_TRUE(run.wait_key_wait());
+    Screen s = run.wait_screen([&](const Screen& x) {
+      return x.text.size() == 25 && std::regex_search(x.row(0), clock) && x.row(0).find("Next Timer ") != std::string::npos;
+    });
+    const std::string top = s.row(0);
+    std::smatch timer;
+    ASSERT_TRUE(std::regex_search(top, timer, std::regex(R"(Next Timer \d+:\d\d)"))) << top;
+    const std::string expected = demo_row0_before_clock(cols, timer.str());
+    ASSERT_GE(top.size(), expected.size()) << top;
+    EXPECT_EQ(top.substr(0, expected.size()), expected) << "Next Timer whole, the pattern around it as it is";
+    EXPECT_TRUE(std::regex_match(top.substr(expected.size()), clock)) << "the clock whole: " << top;
+    // One character a cell; the information box's borders on every row.
+    std::vector<std::vector<std::string>> cells;
+    for (const auto& row : s.text) cells.push_back(utf8_characters(row));
+    ASSERT_EQ(cells[1].size(), static_cast<size_t>(cols));
+    int left = -1;
+    for (int col = 0; col < cols; ++col)
+      if (cells[1][static_cast<size_t>(col)] == "┌") left = col;
+    ASSERT_GE(left, 0) << s.row(1);
+    EXPECT_EQ(cells[7][static_cast<size_t>(left)], "└");
+    for (size_t row = 2; row <= 6; ++row) {
+      EXPECT_EQ(cells[row][static_cast<size_t>(left)], "│") << "the box's left border, row " << row;
+      EXPECT_EQ(cells[row][static_cast<size_t>(cols - 2)], "│") << "its right border, row " << row;
+    }
+    std::string strangers;
+    for (size_t row = 0; row < s.text.size(); ++row)
+      for (const auto& c : utf8_characters(s.row(row)))
+        if ((c.size() > 1 && !allowed.count(c)) || c == "?") strangers += c + " (row " + std::to_string(row) + ") ";
+    EXPECT_EQ(strangers, "");
+    run.send("q");  // Quit, the demo's item 99
+    EXPECT_EQ(run.wait_exit(), 0);
+    EXPECT_EQ(run.file("code.txt"), "99");
+  }
+}
+
 TEST(KarvelUnderWine, TheDemoBatchFile) {
   std::string dir = fresh_dir();
   std::filesystem::copy_file(kSource + "/examples/karvel-state.txt", dir + "state.txt");
@@ -446,7 +502,7 @@ TEST(KarvelUnderWine, FilesInFoldersOfAnyLanguageInAJapaneseAndAWesternLocale) {
     write_bytes(dir + "state.txt", "ID=3\nSTARTTIME=10:00\nID=3\nSTARTTIME=11:30\nchange\n");
     WineRun run(batch_in_own_folder(windows_path(kBuild + "/tests/karvel_e2e.exe") +
                                     " \"%~dp0menu.txt\" \"%~dp0state.txt\"\r\n>code.txt echo %ERRORLEVEL%\r\n"),
-                dir, locale);
+                dir, 80, locale);
     ASSERT_TRUE(run.wait_key_wait()) << locale;
     Screen s = run.wait_for_text("INFO 情報あり");
     EXPECT_TRUE(s.shows("INFO 情報あり")) << locale << ": the information file";
@@ -470,7 +526,7 @@ TEST(KarvelUnderWine, NamesInAShiftJisMenuFile) {
                         "exit /b\r\n" + crlf_lines({":KARVEL_INI", "locate=4,5", "info=資料\\情報.txt",
                                                      "wallpaper=type 資料\\壁紙.txt", "{ 0}", "[E&xit]", "ID=9",
                                                      ":END_KARVEL_INI"});
-    WineRun run(batch, dir, locale);
+    WineRun run(batch, dir, 80, locale);
     ASSERT_TRUE(run.wait_key_wait()) << locale;
     Screen s = run.wait_for_text("INFO 情報あり");
     EXPECT_TRUE(s.shows("INFO 情報あり")) << locale;
@@ -486,7 +542,7 @@ TEST(KarvelUnderWine, AMessageShowsTheFileNameAsTyped) {
     std::string dir = fresh_dir("Café メニュー msg " + locale.substr(0, 2) + "/");
     WineRun run(batch_in_own_folder(windows_path(kBuild + "/tests/karvel_e2e.exe") +
                                     " \"%~dp0nothere.txt\"\r\n>code.txt echo %ERRORLEVEL%\r\npause\r\n"),
-                dir, locale);
+                dir, 80, locale);
     const std::string typed = "Café メニュー msg " + locale.substr(0, 2) + "\\nothere.txt";
     Screen s = run.wait_screen([&](const Screen& x) { return x.joined().find(typed) != std::string::npos; });
     EXPECT_NE(s.joined().find(typed), std::string::npos) << locale << "\n" << s.joined();
