@@ -9,9 +9,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "launcher/core/countdown.h"
+#include "launcher/core/default_item.h"
 #include "launcher/core/file_lines.h"
 #include "launcher/core/menu_file.h"
 #include "launcher/state/key_compare.h"
+#include "launcher/screen/menu_window.h"
 #include "launcher/timers/override_store.h"
 #include "launcher/timers/write_back.h"
 #include "platform/memory/memory_platform.h"
@@ -123,6 +126,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Both modes over the same bytes too: a state file needs no markers.
   karvel::read_menu_file(k, menu, karvel::kTimerState);
   if (k.table.item_count > karvel::kMaxItems) std::abort();
+  // What the files' default items and countdown do: the top menu opened with
+  // its default line, the countdown shown and given up (at a clock from the
+  // input, so that the offered times are searched from anywhere in the day).
+  karvel::compute_opening_directions(k);
+  if (karvel::draw_menu_window(k, 0, k.settings.locate_col, k.settings.locate_row, karvel::LineCheck::kClip))
+    karvel::highlight_default_line(k);
+  if (k.screen.cursor_line >= k.screen.window.line_count) std::abort();
+  p.clock.minute = size > 1 ? data[1] % 60 : 0;
+  p.clock.second = size > 2 ? data[2] % 60 : 0;
+  karvel::show_countdown(k);
+  karvel::cancel_countdown(k);
+  if (k.schedule.next_start_hour > 23 || k.schedule.next_start_minute > 59) std::abort();
   // The write-back's marking and write passes over whatever the store holds.
   std::string content = karvel::state_file_content(k.store);
   if (content.find("change\n") == 0) std::abort();  // a change line is never written back

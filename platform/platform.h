@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/console_out.h"
 #include "platform/file_open.h"
@@ -73,8 +74,25 @@ class Platform {
   // form: what the file that holds it was written in.
   virtual void run_command(const std::string& command_line, NameText form) = 0;
 
-  // Where messages go.
+  // Where messages go; in the plain mode, the menu and its prompt too.
   virtual ConsoleOut& console() = 0;
+
+  // The plain mode's input: one line of standard input, its line end
+  // removed, in Shift-JIS, waiting at most timeout_ms (-1: as long as it
+  // takes), with no terminal mode changed. A last line without a line end is
+  // a line too; kEnd once the input has ended.
+  enum class LineRead { kLine, kTimeout, kEnd };
+  virtual LineRead read_input_line(std::string& /*line*/, int /*timeout_ms*/) { return LineRead::kEnd; }
+  // Whether an answer shows on the output as it is typed (a terminal echoes
+  // it); a pipe's lines do not.
+  virtual bool input_echoes() { return false; }
+  // Whether descriptor fd is open for writing.
+  virtual bool descriptor_writable(int /*fd*/) { return false; }
+  // bytes on descriptor fd in one write; false when it failed or fell short.
+  virtual bool write_descriptor(int /*fd*/, std::string_view /*bytes*/) { return false; }
+  // bytes appended in one write to the file at path, created when missing,
+  // so that the lines of programs sharing the file never mix; false on failure.
+  virtual bool append_to_file(const std::string& /*path*/, std::string_view /*bytes*/) { return false; }
 };
 
 }  // namespace platform

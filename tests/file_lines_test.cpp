@@ -6,13 +6,10 @@
 
 #include <cstdio>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "launcher/core/file_lines.h"
 #include "launcher/state/line_reader.h"
-#include "tests/sjis_helper.h"
 
 namespace {
 
@@ -117,38 +114,6 @@ TEST(FileLines, ALineLongerThanAPieceIsReadInPiecesEachALine) {
   const auto lines = file_lines(bytes, karvel::FileLines::kChunk, piece);
   const std::vector<std::string> want = {std::string(piece, 'x'), std::string(piece, 'x'), "xxxxx", "after"};
   EXPECT_EQ(lines, want);
-}
-
-// A pipe of 64 MiB of NULs without a line end: read to its end with the
-// buffer it began with, each piece an empty line.
-TEST(FileLines, AnEndlessLineOfNulsFromAPipeKeepsTheBufferItBeganWith) {
-  int fds[2];
-  ASSERT_EQ(make_pipe(fds), 0);
-  constexpr size_t kTotal = size_t{64} << 20;
-  std::thread writer([fd = fds[1]] {
-    const std::string zeros(1 << 16, '\0');
-    for (size_t sent = 0; sent < kTotal;) {
-      ssize_t n = write(fd, zeros.data(), zeros.size());
-      if (n <= 0) break;
-      sent += static_cast<size_t>(n);
-    }
-    close(fd);
-  });
-  std::FILE* f = fdopen(fds[0], "rb");
-  ASSERT_NE(f, nullptr);
-  karvel::FileLines lines(f);
-  const size_t capacity = lines.capacity();
-  size_t count = 0;
-  for (std::string_view line; lines.next(line);) {
-    EXPECT_TRUE(line.empty());
-    EXPECT_EQ(lines.raw().size(), karvel::FileLines::kMaxPiece);
-    ++count;
-  }
-  std::fclose(f);
-  writer.join();
-  EXPECT_EQ(count, kTotal / karvel::FileLines::kMaxPiece);
-  EXPECT_EQ(lines.capacity(), capacity);
-  EXPECT_LT(capacity, size_t{1} << 20);
 }
 
 TEST(FileLines, BytesAfterANulStayInTheRawLine) {

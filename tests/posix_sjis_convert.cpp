@@ -1,6 +1,5 @@
 // The fixtures' conversions through iconv.
 #include <iconv.h>
-#include <unistd.h>
 
 #include <stdexcept>
 
@@ -39,5 +38,3 @@ std::string utf8(std::string_view cp932) {
   out.resize(out.size() - o_left);
   return out;
 }
-
-int make_pipe(int fds[2]) { return ::pipe(fds); }

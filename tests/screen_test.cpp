@@ -229,6 +229,23 @@ TEST(Wallpaper, PatternRowsAndARepaintedRectangleMatchTheWholeScreen) {
   EXPECT_EQ(at.p.screen_text(), whole);
 }
 
+// A pattern of one double-byte character: 79 bytes a row end in its first
+// byte, shown as a blank; a window closed at an odd column gives back the
+// pattern's characters whole on both its sides.
+TEST(Wallpaper, ADoubleByteCharacterCutByTheRowEndOrASpanIsBlankOrWhole) {
+  LauncherAt at;
+  at.k.settings.wallpaper = "\"" + sjis("あ") + "\"";
+  prepare_wallpaper(at.k);
+  paint_wallpaper(at.k);
+  std::string row;
+  for (int i = 0; i < 39; ++i) row += "あ";
+  EXPECT_EQ(utf8(at.p.row_text(3)), row) << "column 78 holds half a character: a blank";
+  EXPECT_EQ(static_cast<unsigned char>(at.p.written(78, 3).byte), 0x82);
+  put_text(at.k, 9, 3, "window");
+  repaint_wallpaper_rect(at.k, 9, 3, 1, 6);
+  EXPECT_EQ(utf8(at.p.row_text(3)), row) << "the characters at columns 8-9 and 14-15 whole again";
+}
+
 TEST(Wallpaper, LeftspaceKeepsTheColumnsLeftOfTheTopMenu) {
   for (int col : {10, 0, 40}) {
     LauncherAt at;

@@ -12,5 +12,3 @@ std::string read_file_bytes(const std::string& path);
 std::string temp_dir();
 // CP932 bytes shown as UTF-8, for readable failures.
 std::string utf8(std::string_view cp932);
-// pipe(2), in binary mode where the C runtime has a text mode: 0 or -1.
-int make_pipe(int fds[2]);

@@ -11,7 +11,7 @@ namespace karvel {
 
 namespace {
 
-enum class Value { kPosition, kMax, kOnOff, kText, kAttribute };
+enum class Value { kPosition, kMax, kOnOff, kText, kAttribute, kSeconds };
 
 struct SettingKey {
   std::string_view key;  // compared over its whole length, "=" included
@@ -37,6 +37,7 @@ constexpr SettingKey kKeys[] = {
     {"attr_infotxt=", true, Value::kAttribute, &Settings::attr_infotxt},    // information box
     {"attr_wall=", true, Value::kAttribute, &Settings::attr_wall},          // wallpaper pattern
     {"attr_time=", true, Value::kAttribute, &Settings::attr_time},          // clock and Next Timer
+    {"countdown=", true, Value::kSeconds, &Settings::countdown},            // warning before a start time
 };
 
 void apply_max(ScreenState& screen, std::string_view value) {
@@ -55,6 +56,14 @@ bool apply_position(Settings& s, std::string_view value) {
   if (fields >= 1) s.locate_col = n[0];
   if (fields >= 3) s.locate_row = n[1];
   return fields >= 3;
+}
+
+// 1 to 3600 seconds; anything else leaves the setting as it was.
+bool apply_seconds(int16_t& field, std::string_view value) {
+  int16_t n;
+  if (!scan_decimal(value, n) || n < 1 || n > 3600) return false;
+  field = n;
+  return true;
 }
 
 // A file name or a command line is used as the file holds it; an inline
@@ -82,6 +91,7 @@ bool apply(Launcher& k, const SettingKey& key, std::string_view line, std::strin
       break;
     }
     case Value::kAttribute: return scan_hex(value, s.*key.field);
+    case Value::kSeconds: return apply_seconds(s.*key.field, value);
   }
   return true;
 }
@@ -92,11 +102,11 @@ bool apply(Launcher& k, const SettingKey& key, std::string_view line, std::strin
 int find_key(std::string_view line) {
   // For each first byte, the keys that may begin with it, one bit each.
   static constexpr auto kKeysByFirstByte = [] {
-    std::array<uint16_t, 256> by_byte{};
+    std::array<uint32_t, 256> by_byte{};
     for (size_t i = 0; i < std::size(kKeys); ++i) {
       const unsigned char first = static_cast<unsigned char>(kKeys[i].key[0]);
-      by_byte[first] |= static_cast<uint16_t>(1u << i);
-      if (kKeys[i].any_case) by_byte[first - 32] |= static_cast<uint16_t>(1u << i);
+      by_byte[first] |= 1u << i;
+      if (kKeys[i].any_case) by_byte[first - 32] |= 1u << i;
     }
     return by_byte;
   }();
@@ -153,6 +163,7 @@ int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view 
   } else if (same_any_case(line, "timeroff")) {
     k.schedule.next_start_hour = -1;
     k.schedule.next_start_minute = -1;
+    k.offered.clear();
     key = kTimeroff;
   } else if (same_any_case(line, "change")) {
     k.store.change_flag = 1;

@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,26 @@ std::string windows_help() {
          "See README-Windows.txt beside karvel.exe (the Windows section of README.md).\n";
 }
 
+// What the user's environment asks of the launcher, read here once.
+karvel::UserEnvironment read_user_environment() {
+  // Wide, as the command line: KARVEL_LOG may name a folder in any language.
+  auto value = [](const char* name) -> std::optional<std::string> {
+    return platform::environment_value(name);
+  };
+  auto set_and_not_empty = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  karvel::UserEnvironment env;
+  const char* plain = std::getenv("KARVEL_PLAIN");
+  env.plain = set_and_not_empty("ACCESSIBLE") || (plain && std::string(plain) == "1");
+  env.result_fd = value("KARVEL_RESULT_FD");
+  env.log_path = value("KARVEL_LOG");
+  env.colors = value("KARVEL_COLORS");
+  env.no_color = set_and_not_empty("NO_COLOR");
+  return env;
+}
+
 }  // namespace
 
 // The program's one way out on Windows: whatever ends the run, the console
@@ -44,7 +66,7 @@ int wmain(int argc, wchar_t** wide_argv) {
       return 0;
     }
     try {
-      code = karvel::run_karvel(static_cast<int>(args.size()), argv.data(), p);
+      code = karvel::run_karvel(static_cast<int>(args.size()), argv.data(), p, nullptr, read_user_environment());
     } catch (const platform::ConsoleGone& gone) {
       p.restore();
       ended_by_console = gone.event != 0;

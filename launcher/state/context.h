@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ struct MenuItem {
   int16_t pos_x = 0;      // where its submenu's window is requested (column) ...
   int16_t pos_y = 0;      // ... and row; written each time the item's window is drawn
   int16_t check_mode = 0; // 0, 1 or 2 from CHECK=; 2 adds 1 to the exit code
+  int32_t default_set = 0; // DEFAULT=on: when it was read (a count from 1); 0 when off
 };
 
 inline constexpr int kMaxItems = 256;
@@ -34,6 +36,7 @@ inline constexpr int kMaxItems = 256;
 struct ItemTable {
   std::array<MenuItem, kMaxItems + 1> items{};
   int16_t item_count = 0;  // items in use, 0-256
+  int32_t defaults_read = 0;  // DEFAULT=on lines read so far: the last one set wins
 };
 
 // Settings, each named after its key, with its default.
@@ -56,6 +59,7 @@ struct Settings {
   int16_t attr_infotxt = 0x06;  // attr_infotxt=: the information box
   int16_t attr_wall = 0x07;     // attr_wall=: the wallpaper pattern
   int16_t attr_time = 0x07;     // attr_time=: the clock and the Next Timer text
+  int16_t countdown = 0;        // countdown=: seconds of warning before a start time; 0 off
 };
 
 // Item keys are numbered by their place in the one table of them
@@ -97,6 +101,19 @@ struct OverrideStore {
   SupersedeWalk walk = nullptr;  // null: the index decides
 };
 
+// Every minute of the day at which a start time was offered since the last
+// timeroff, with the item offered there first: where a cancelled countdown
+// finds the next one. One slot a minute, however many lines offer times.
+struct OfferedTimes {
+  std::array<bool, 1440> at{};     // a time was offered at this minute of the day
+  std::array<int16_t, 1440> id{};  // the item of the first one
+  void add(int32_t minute_of_day, int16_t item) {
+    size_t m = static_cast<size_t>(minute_of_day);
+    if (!at[m]) at[m] = true, id[m] = item;
+  }
+  void clear() { at.fill(false); }
+};
+
 // The one start time that comes next, and its item.
 struct Schedule {
   int32_t next_start_hour = -1;    // 0-23; -1 when there is none
@@ -131,6 +148,7 @@ struct HeldStartTimes {
   std::vector<Held> since_change;    // the last line of each since the latest "change"
   std::vector<uint16_t> before_used, since_used;  // the slots in use in each
   Schedule since_change_offers;      // every time offered since the latest "change", in file order
+  OfferedTimes since_change_offered;  // and each of their minutes, for a countdown given up
 };
 
 // Geometry of the window drawn last.
@@ -161,6 +179,25 @@ struct ScreenState {
   int16_t info_box_col = -1;  // fixed at the first drawing of the box
 };
 
+// What the user's environment asks of this run, read once by the program.
+struct UserEnvironment {
+  bool plain = false;                    // ACCESSIBLE set and not empty, or KARVEL_PLAIN=1
+  std::optional<std::string> result_fd;  // KARVEL_RESULT_FD as set
+  std::optional<std::string> log_path;   // KARVEL_LOG
+  std::optional<std::string> colors;     // KARVEL_COLORS
+  bool no_color = false;                 // NO_COLOR set and not empty
+};
+
+// How the run's decision came about, for the result line and the log.
+struct Outcome {
+  int result_fd = -1;       // KARVEL_RESULT_FD, -1 for none
+  std::string log_path;     // KARVEL_LOG, empty for none
+  int chosen_index = -1;    // the item chosen last, -1 for none
+  const char* how = nullptr;  // key, hotkey, accelerator, mouse, timer, typed; null: no choice
+  bool reported = false;    // the log line is written
+  bool captions_utf8 = false;  // the menu file is UTF-8: captions are reported in it
+};
+
 // Everything one run of the launcher owns.
 struct Launcher {
   explicit Launcher(platform::Platform& p) : platform(p) {}
@@ -173,10 +210,13 @@ struct Launcher {
   OverrideStore store;
   Schedule schedule;
   HeldStartTimes held;
+  OfferedTimes offered;  // every start time offered, for a countdown given up
   ScreenState screen;
   int16_t start_minute = 0;  // minute of the day at which this run started
   int16_t start_day = 0;     // day of the month at which this run started
   bool fatal = false;        // the run must end with exit code 255 (too many lines)
+  UserEnvironment environment;
+  Outcome outcome;
   // How the write-back writes; a test injects failures here.
   platform::WriteFunction state_file_write = nullptr;
 };

@@ -19,9 +19,9 @@ int16_t function_key_code(int16_t n) {
 
 // What a line does to its item: value is the text after the key. False when
 // the line is refused: then the item stays and nothing is stored.
-using ApplyKey = bool (*)(MenuItem& item, std::string_view value, StartTimes& times);
+using ApplyKey = bool (*)(ItemTable& table, MenuItem& item, std::string_view value, StartTimes& times);
 
-bool apply_accel(MenuItem& item, std::string_view value, StartTimes&) {
+bool apply_accel(ItemTable&, MenuItem& item, std::string_view value, StartTimes&) {
   int16_t n;
   if (!value.empty() && value[0] == 'F') {
     if (!scan_decimal(value.substr(1), n)) return false;
@@ -33,7 +33,7 @@ bool apply_accel(MenuItem& item, std::string_view value, StartTimes&) {
   return true;
 }
 
-bool apply_check(MenuItem& item, std::string_view value, StartTimes&) {
+bool apply_check(ItemTable&, MenuItem& item, std::string_view value, StartTimes&) {
   if (same_any_case(value, "on+1"))
     item.check_mode = 2;
   else
@@ -43,21 +43,28 @@ bool apply_check(MenuItem& item, std::string_view value, StartTimes&) {
 
 // A start time's line is kept whatever its value; one that cannot be read
 // offers nothing.
-bool read_start_time(MenuItem&, std::string_view value, StartTimes& times) {
+bool read_start_time(ItemTable&, MenuItem&, std::string_view value, StartTimes& times) {
   times.kind = StartTimes::kOne;
   times.readable = scan_fields(value, "dcd", times.n) == 3;
   return true;
 }
 
-bool read_start_series(MenuItem&, std::string_view value, StartTimes& times) {
+bool read_start_series(ItemTable&, MenuItem&, std::string_view value, StartTimes& times) {
   times.kind = StartTimes::kSeries;
   times.readable = scan_fields(value, "dcdcdcdcd", times.n) == 9;
   return true;
 }
 
-bool read_start_after(MenuItem&, std::string_view value, StartTimes& times) {
+bool read_start_after(ItemTable&, MenuItem&, std::string_view value, StartTimes& times) {
   times.kind = StartTimes::kAfter;
   times.readable = scan_decimal(value, times.n[0]);
+  return true;
+}
+
+// "on" marks the item as its menu's default, numbered so that the last one
+// read wins; anything else clears it (a state file's DEFAULT=off).
+bool apply_default(ItemTable& table, MenuItem& item, std::string_view value, StartTimes&) {
+  item.default_set = same_any_case(value, "on") ? ++table.defaults_read : 0;
   return true;
 }
 
@@ -74,6 +81,7 @@ constexpr ItemKey kItemKeys[] = {
     {"STARTTIME=", read_start_time},
     {"STARTTIMES=", read_start_series},
     {"AFTER=", read_start_after},
+    {"DEFAULT=", apply_default},
 };
 static_assert(std::size(kItemKeys) <= kItemKeySlots);
 
@@ -94,9 +102,10 @@ int16_t parse_check_value(std::string_view line) {
   size_t eq = 0;  // a loop, not find: the "=" is a few bytes in
   while (eq < line.size() && line[eq] != '=') ++eq;
   if (eq == line.size()) return 0;
+  ItemTable unused;
   MenuItem item;
   StartTimes none;
-  apply_check(item, line.substr(eq + 1), none);
+  apply_check(unused, item, line.substr(eq + 1), none);
   return item.check_mode;
 }
 
@@ -106,7 +115,7 @@ bool parse_item_key(Launcher& k, int index, std::string_view line, std::string_v
   if (index < 0) return true;
   MenuItem& item = k.table.items[static_cast<size_t>(index)];
   StartTimes times;
-  if (!kItemKeys[key].apply(item, line.substr(kItemKeys[key].key.size()), times)) return true;
+  if (!kItemKeys[key].apply(k.table, item, line.substr(kItemKeys[key].key.size()), times)) return true;
   if (times.kind != StartTimes::kNone) {
     times.id = item.id;
     // The state file's start times wait until the whole file shows which

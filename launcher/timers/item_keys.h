@@ -1,4 +1,4 @@
-// Item keys: ACCEL=, CHECK=, STARTTIME=, STARTTIMES=, AFTER=.
+// Item keys: ACCEL=, CHECK=, STARTTIME=, STARTTIMES=, AFTER=, DEFAULT=.
 #pragma once
 #include <cstdint>
 #include <string_view>

@@ -28,7 +28,7 @@ SECTIONS
     *(.bss .bss.*) *(COMMON)
     . = ALIGN(16);
     __real_stack_base = .;
-    . += 2048;
+    . += 4096;   /* the real-mode stack: BIOS, DOS and resident programs' handlers */
     . = ALIGN(16);
     . += 65536;
     __protected_stack_top = .;

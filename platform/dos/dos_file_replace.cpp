@@ -93,7 +93,67 @@ bool has_extension(const std::string& name, size_t from, const char* ext) {
   return e == ext;
 }
 
+// The canonical full name DOS gives a path (INT 21h 60h): the same for
+// every spelling of one file. Empty when DOS cannot tell.
+std::string true_name(const std::string& path) {
+  char name[128] = {};
+  dos::Regs r;
+  r.eax = 0x6000;
+  uint16_t seg, off;
+  dos::far_pointer(path.c_str(), seg, off);
+  r.ds = seg;
+  r.esi = off;
+  dos::far_pointer(name, seg, off);
+  r.es = seg;
+  r.edi = off;
+  if (dos::call(0x21, r).carry()) return {};
+  name[127] = 0;
+  return name;
+}
+
+// A file's identity from its name: the drive, a digest of its canonical
+// name (DOS has no file numbers to ask for), its size and the digest of its
+// bytes, read through a handle of its own. original: the bytes, if wanted.
+FileIdentity identify_by_name(const std::string& path, std::string* original) {
+  FileIdentity id;
+  std::string canonical = true_name(path);
+  if (canonical.empty() || !dos_file_exists(path)) return id;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return id;
+  ContentDigest digest;
+  char chunk[4096];
+  size_t n;
+  uint64_t size = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    digest.add(std::string_view(chunk, n));
+    if (original) original->append(chunk, n);
+    size += n;
+  }
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return id;
+  ContentDigest name_digest;
+  name_digest.add(canonical);
+  id.known = true;
+  id.device = static_cast<unsigned char>(canonical[0]);
+  id.index = name_digest.value();
+  id.size = size;
+  id.digest = digest.value();
+  return id;
+}
+
 }  // namespace
+
+FileIdentity identify_open_file(std::FILE* file) {
+  const char* path = dos::opened_path(file);
+  return path ? identify_by_name(path, nullptr) : FileIdentity{};
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  if (!dos_file_exists(a) || !dos_file_exists(b)) return false;
+  std::string ta = true_name(a), tb = true_name(b);
+  return !ta.empty() && ta == tb;
+}
 
 bool dos_file_exists(const std::string& path) {
   uint16_t attributes, error;
@@ -131,7 +191,8 @@ bool state_file_names(const std::string& path, StateFileNames& names) {
   return true;
 }
 
-ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn) {
+ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn,
+                                    const FileIdentity* read_as) {
   if (!write_fn) write_fn = dos_write_function;
   uint16_t attributes, error;
   if (!get_attributes(path, attributes, error))
@@ -139,6 +200,15 @@ ReplaceResult replace_file_contents(const std::string& path, std::string_view co
   if (attributes & (kAttrDirectory | kAttrVolume | kAttrReadOnly)) return ReplaceResult::kFailed;
   StateFileNames names;
   if (!state_file_names(path, names)) return ReplaceResult::kFailed;
+  if (read_as) {
+    // A save by someone else since the read stays as it is.
+    std::string original;
+    FileIdentity now = identify_by_name(path, &original);
+    if (now.known && original == content) return ReplaceResult::kUnchanged;
+    if (!read_as->known || !now.known || now.device != read_as->device || now.index != read_as->index ||
+        now.size != read_as->size || now.digest != read_as->digest)
+      return ReplaceResult::kChanged;
+  }
 
   // 1. The temporary file, written and committed.
   dos::Regs r;

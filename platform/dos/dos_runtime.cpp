@@ -209,6 +209,7 @@ namespace {
 
 struct DosFile {
   int handle = -1;  // -1: a file in memory (tmpfile)
+  std::string path;  // the name it was opened by
   bool eof = false;
   bool error = false;
   char* data = nullptr;  // in memory: the bytes, their count and the position
@@ -279,6 +280,7 @@ FILE* fopen(const char* path, const char* mode) {
     return nullptr;
   }
   f->handle = out.ax();
+  f->path = path;
   if (mode[0] == 'a') fseek(reinterpret_cast<FILE*>(f), 0, SEEK_END);
   return reinterpret_cast<FILE*>(f);
 }
@@ -502,6 +504,11 @@ char* getenv(const char* name) {
 }
 
 }  // extern "C"
+
+const char* dos::opened_path(FILE* file) {
+  DosFile* f = file_of(file);
+  return f->handle >= 0 && !f->path.empty() ? f->path.c_str() : nullptr;
+}
 
 // ---------------------------------------------------------------- start
 int main(int argc, char** argv);

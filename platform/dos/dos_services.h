@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace dos {
 
@@ -46,6 +47,10 @@ bool resize_memory_block(uint32_t end, uint32_t& available);
 // the carry flag comes back set.
 bool dos_write(uint16_t handle, const void* data, size_t size, size_t& written);
 bool dos_read(uint16_t handle, void* data, size_t size, size_t& got);
+
+// The name a file of the C library was opened by; null for the standard
+// streams and files in memory.
+const char* opened_path(std::FILE* file);
 
 // Ends the program with code; the interrupt vectors the program changed
 // are restored first by the hooks registered below.

@@ -17,7 +17,7 @@
 #define SEL_DATA16 0x20
 #define SEL_FLAT   0x28
 
-#define REAL_STACK 2048
+#define REAL_STACK 4096
 #define IDT_ENTRIES 0x78
 
 // ---------------------------------------------------------------- header

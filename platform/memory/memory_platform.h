@@ -4,6 +4,7 @@
 // raw view is the bytes as written.
 #pragma once
 #include <deque>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ class MemoryPlatform : public Platform {
   void forget_screen() override { ++forgotten; }
   void set_choice_attr(uint8_t attr) override { choice_attr = attr; }
   InputEvent take_event() override;
+  // memory_plain_io.cpp
+  LineRead read_input_line(std::string& line, int timeout_ms) override;
+  bool descriptor_writable(int fd) override { return descriptors.count(fd) != 0; }
+  bool write_descriptor(int fd, std::string_view bytes) override;
+  bool append_to_file(const std::string& path, std::string_view bytes) override;
 
   // Test side.
   void type(const std::string& bytes);             // keys already typed: waiting at once
@@ -87,6 +93,13 @@ class MemoryPlatform : public Platform {
   // What a command paints when it runs (the background of a wallpaper command).
   std::vector<std::string> command_output;
   StringConsole out;
+  // The plain mode's standard input, a line each; when they are used up the
+  // input ends, or with input_stays_open it waits, the clock moving on.
+  std::deque<std::string> input_lines;
+  bool input_stays_open = false;
+  std::map<int, std::string> descriptors;  // open descriptors, each with what was written on it
+  std::map<std::string, std::string> files;  // files appended to, by path
+  bool writes_fail = false;                  // every descriptor write and append fails
 };
 
 }  // namespace platform

@@ -46,6 +46,11 @@ class PosixPlatform : public Platform {
   void forget_screen() override;
   void set_choice_attr(uint8_t attr) override;
   InputEvent take_event() override;
+  LineRead read_input_line(std::string& line, int timeout_ms) override;  // posix_plain_io.cpp
+  bool input_echoes() override;
+  bool descriptor_writable(int fd) override;
+  bool write_descriptor(int fd, std::string_view bytes) override;
+  bool append_to_file(const std::string& path, std::string_view bytes) override;
 
   // Every way out: attributes reset, wrap on, cursor shown, modes restored.
   void restore();
@@ -106,6 +111,9 @@ class PosixPlatform : public Platform {
   bool job_control_ = false;        // SIGTSTP was not ignored at start-up
   std::vector<std::function<void()>> undo_;  // reversals of the mode changes, last first
   std::unique_ptr<Console> console_;
+  std::string input_pending_;  // standard input read past the last line taken
+  bool input_ended_ = false;
+  bool wake_alarm_armed_ = false;  // this run's own alarm is set: a new one replaces it
 };
 
 }  // namespace platform

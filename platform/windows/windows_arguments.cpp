@@ -12,6 +12,13 @@ std::vector<std::string> utf8_arguments(int argc, wchar_t** argv) {
   return args;
 }
 
+std::optional<std::string> environment_value(const char* ascii_name) {
+  const std::wstring name(ascii_name, ascii_name + std::char_traits<char>::length(ascii_name));
+  const wchar_t* v = _wgetenv(name.c_str());
+  if (!v) return std::nullopt;
+  return bytes_from(v, CP_UTF8);
+}
+
 std::vector<const char*> argument_pointers(const std::vector<std::string>& args) {
   std::vector<const char*> p;
   for (const std::string& a : args) p.push_back(a.c_str());

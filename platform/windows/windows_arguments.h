@@ -1,6 +1,7 @@
 // The command line as a Windows user types it: wide characters, batch-file
 // habits, help that points where Windows users look.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@ namespace platform {
 // The arguments (from the C runtime's wide argv) as UTF-8, the form both
 // programs carry file names in on Windows.
 std::vector<std::string> utf8_arguments(int argc, wchar_t** argv);
+// An environment variable read wide, as UTF-8; none when it is not set.
+std::optional<std::string> environment_value(const char* ascii_name);
 // Pointers into args, ended by a null, for an argv-shaped entry.
 std::vector<const char*> argument_pointers(const std::vector<std::string>& args);
 

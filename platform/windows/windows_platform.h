@@ -49,6 +49,11 @@ class WindowsPlatform : public Platform {
   void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) override;
   void run_command(const std::string& command_line, NameText form) override;
   ConsoleOut& console() override;
+  LineRead read_input_line(std::string& line, int timeout_ms) override;  // windows_plain_io.cpp
+  bool input_echoes() override;
+  bool descriptor_writable(int fd) override;
+  bool write_descriptor(int fd, std::string_view bytes) override;
+  bool append_to_file(const std::string& path, std::string_view bytes) override;
 
   // Every way out: input mode, cursor and colours as they were.
   void restore();
@@ -92,6 +97,8 @@ class WindowsPlatform : public Platform {
   bool key_wait_noted_ = false;
   WakeTimer wake_timer_;
   std::unique_ptr<Console> console_;
+  std::string input_pending_;  // standard input read past the last line taken
+  bool input_ended_ = false;
 };
 
 }  // namespace platform

@@ -137,6 +137,33 @@ int main(int, char**) {
   check(read_file("ST.TXT") == "current\r\n", "the name present: it stays as it is");
   platform::dos_delete("ST.NEW");
 
+  // The file as it was read: a save by someone else since is never overwritten.
+  write_file("ST.TXT", "as read\r\n");
+  std::FILE* f = std::fopen("ST.TXT", "rb");
+  platform::FileIdentity read_as = platform::identify_open_file(f);
+  char first[4];
+  std::fread(first, 1, 3, f);
+  platform::FileIdentity again = platform::identify_open_file(f);
+  char next = 0;
+  std::fread(&next, 1, 1, f);
+  std::fclose(f);
+  check(read_as.known && again.digest == read_as.digest && next == 'r',
+        "a file's identity is read without moving the stream");
+  check(platform::replace_file_contents("ST.TXT", "as read\r\n", nullptr, &read_as) == ReplaceResult::kUnchanged,
+        "the same content is not written again");
+  write_file("ST.TXT", "saved by someone else\r\n");
+  check(platform::replace_file_contents("ST.TXT", "mine\r\n", nullptr, &read_as) == ReplaceResult::kChanged &&
+            read_file("ST.TXT") == "saved by someone else\r\n" && no_leftovers(),
+        "a file changed since it was read is left as it is");
+  write_file("ST.TXT", "as read\r\n");
+  check(platform::replace_file_contents("ST.TXT", "mine\r\n", nullptr, &read_as) == ReplaceResult::kReplaced &&
+            read_file("ST.TXT") == "mine\r\n",
+        "a file as it was read is replaced");
+  write_file("OTHER.TXT", "as read\r\n");
+  check(platform::same_file("ST.TXT", ".\\st.txt") && !platform::same_file("ST.TXT", "OTHER.TXT") &&
+            !platform::same_file("ST.TXT", "NOSUCH.TXT"),
+        "two spellings of one name are the same file");
+
   write_file("MENU.BAT", ":KARVEL_INI\r\n");
   check(platform::menu_file_name("MENU") == "MENU.BAT", "a menu file name without extension gets .BAT");
   check(platform::menu_file_name("MENU.INI") == "MENU.INI", "a name with an extension stays");

@@ -92,6 +92,8 @@ TEST(ScreenWidths, AResizeToASmallSizeShowsOnlyWhatTheTextsHold) {
     if (s.cell_text(col, 1) == "┌") left = col;
   ASSERT_GE(left, 0) << screen(s, 14);
   EXPECT_EQ(s.cell_text(47, 1), "┐") << "the box ends on the last column" << screen(s, 14);
+  for (int row : {0, 8, 10, 13})
+    EXPECT_EQ(s.cell_text(48, row), " ") << "the last column erased, row " << row << screen(s, 14);
   s.send("\003y");
   EXPECT_EQ(s.wait_exit(), 0);
 }

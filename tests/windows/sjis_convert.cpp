@@ -1,9 +1,6 @@
 // The fixtures' conversions through the system's code page tables.
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
-
 #include <stdexcept>
 
 #include "platform/sjis_class.h"
@@ -48,5 +45,3 @@ std::string utf8(std::string_view cp932) {
   }
   return narrow(CP_UTF8, w, nullptr);
 }
-
-int make_pipe(int fds[2]) { return ::_pipe(fds, 1 << 16, _O_BINARY); }
