@@ -500,7 +500,8 @@ TEST(KarvelUnderWine, FilesInFoldersOfAnyLanguageInAJapaneseAndAWesternLocale) {
                                   "wallpaper=type \"資料 Café\\壁紙.txt\"\r\n{ 0}\r\n[&Copy]\r\nID=3\r\n"
                                   "[E&xit]\r\nID=9\r\n:END_KARVEL_INI\r\n");
     write_bytes(dir + "state.txt", "ID=3\nSTARTTIME=10:00\nID=3\nSTARTTIME=11:30\nchange\n");
-    WineRun run(batch_in_own_folder(windows_path(kBuild + "/tests/karvel_e2e.exe") +
+    WineRun run(batch_in_own_folder("set \"KARVEL_LOG=%~dp0karvel.log\"\r\n" +
+                                    windows_path(kBuild + "/tests/karvel_e2e.exe") +
                                     " \"%~dp0menu.txt\" \"%~dp0state.txt\"\r\n>code.txt echo %ERRORLEVEL%\r\n"),
                 dir, 80, locale);
     ASSERT_TRUE(run.wait_key_wait()) << locale;
@@ -511,6 +512,7 @@ TEST(KarvelUnderWine, FilesInFoldersOfAnyLanguageInAJapaneseAndAWesternLocale) {
     run.wait_exit();
     EXPECT_EQ(run.file("code.txt"), "9") << locale;
     EXPECT_EQ(read_file_bytes(dir + "state.txt"), "ID=3\nSTARTTIME=11:30\n") << locale << ": written back";
+    EXPECT_NE(read_file_bytes(dir + "karvel.log").find(" 9 "), std::string::npos) << locale << ": the outcome logged";
   }
 }
 
