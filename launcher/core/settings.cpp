@@ -84,8 +84,11 @@ bool apply(Launcher& k, const SettingKey& setting, std::string_view line, std::s
     case Value::kMax: apply_max(k.screen, value); break;
     case Value::kOnOff: s.*setting.flag = parse_on_off(line); break;
     case Value::kText: {
-      std::string& field = setting.key == "info=" ? s.info : s.wallpaper;
-      field.assign(text_value(setting, value, own.substr(setting.key.size())));
+      const bool info = setting.key == "info=";
+      (info ? s.info : s.wallpaper).assign(text_value(setting, value, own.substr(setting.key.size())));
+      // A line of a UTF-8 file reaches here converted, and its own bytes apart.
+      (info ? s.info_form : s.wallpaper_form) =
+          own.data() == line.data() ? platform::NameText::kShiftJis : platform::NameText::kUtf8;
       break;
     }
     case Value::kAttribute: return scan_hex(value, s.*setting.field);

@@ -41,7 +41,7 @@ void prepare_wallpaper(Launcher& k) {
 bool run_wallpaper_command(Launcher& k) {
   bool ran = false;
   if (!k.settings.wallpaper.empty()) {
-    k.platform.run_command(k.settings.wallpaper);
+    k.platform.run_command(k.settings.wallpaper, k.settings.wallpaper_form);
     ran = true;
   }
   show_next_timer(k);
