@@ -308,3 +308,49 @@ TEST(Countdown, GivenUpItFindsTheStateFilesStartTimesThatStand) {
   karvel::cancel_countdown(k);
   EXPECT_EQ(next_start(k.schedule), "10:40 #3") << "not the superseded 10:00, and the line after change counts";
 }
+
+// --- The variables as a program's entry reads them ----------------------
+
+namespace {
+
+// The variables of one case; a plain table, since the lookup is a function.
+const std::vector<std::pair<std::string, std::string>>* g_variables = nullptr;
+
+std::optional<std::string> variable_of_case(const char* name) {
+  for (const auto& [n, v] : *g_variables)
+    if (n == name) return v;
+  return std::nullopt;
+}
+
+}  // namespace
+
+TEST(UserEnvironment, EachVariableReadAsSetOrUnset) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> variables;
+    bool plain, no_color;
+    std::optional<std::string> result_fd, log_path, colors;
+  } cases[] = {
+      {"nothing set", {}, false, false, {}, {}, {}},
+      {"ACCESSIBLE set", {{"ACCESSIBLE", "1"}}, true, false, {}, {}, {}},
+      {"ACCESSIBLE empty", {{"ACCESSIBLE", ""}}, false, false, {}, {}, {}},
+      {"KARVEL_PLAIN=1", {{"KARVEL_PLAIN", "1"}}, true, false, {}, {}, {}},
+      {"KARVEL_PLAIN=yes", {{"KARVEL_PLAIN", "yes"}}, false, false, {}, {}, {}},
+      {"NO_COLOR empty", {{"NO_COLOR", ""}}, false, false, {}, {}, {}},
+      {"NO_COLOR set", {{"NO_COLOR", "x"}}, false, true, {}, {}, {}},
+      {"empty values kept as set",
+       {{"KARVEL_RESULT_FD", ""}, {"KARVEL_LOG", ""}, {"KARVEL_COLORS", ""}}, false, false, "", "", ""},
+      {"values as given", {{"KARVEL_RESULT_FD", "3"}, {"KARVEL_LOG", "/tmp/k.log"}, {"KARVEL_COLORS", "high-contrast"}},
+       false, false, "3", "/tmp/k.log", "high-contrast"},
+  };
+  for (const auto& c : cases) {
+    g_variables = &c.variables;
+    const karvel::UserEnvironment env = karvel::read_user_environment(variable_of_case);
+    EXPECT_EQ(env.plain, c.plain) << c.what;
+    EXPECT_EQ(env.no_color, c.no_color) << c.what;
+    EXPECT_EQ(env.result_fd, c.result_fd) << c.what;
+    EXPECT_EQ(env.log_path, c.log_path) << c.what;
+    EXPECT_EQ(env.colors, c.colors) << c.what;
+  }
+  g_variables = nullptr;
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "launcher/core/run.h"
+#include "launcher/core/user_environment.h"
 #include "platform/posix/posix_platform.h"
 
 #ifndef KARVEL_WAKEALARM_PATH
@@ -60,24 +61,9 @@ class E2ePlatform : public platform::PosixPlatform {
 
 namespace {
 
-// What the user's environment asks of the launcher, read here once.
-karvel::UserEnvironment read_user_environment() {
-  auto value = [](const char* name) -> std::optional<std::string> {
-    const char* v = std::getenv(name);
-    return v ? std::optional<std::string>(v) : std::nullopt;
-  };
-  auto set_and_not_empty = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-  };
-  karvel::UserEnvironment env;
-  const char* plain = std::getenv("KARVEL_PLAIN");
-  env.plain = set_and_not_empty("ACCESSIBLE") || (plain && std::string(plain) == "1");
-  env.result_fd = value("KARVEL_RESULT_FD");
-  env.log_path = value("KARVEL_LOG");
-  env.colors = value("KARVEL_COLORS");
-  env.no_color = set_and_not_empty("NO_COLOR");
-  return env;
+std::optional<std::string> variable(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::optional<std::string>(v) : std::nullopt;
 }
 
 }  // namespace
@@ -101,7 +87,7 @@ int main(int argc, char** argv) {
     platform::WriteFunction state_file_write = nullptr;
 #endif
     try {
-      code = karvel::run_karvel(argc, argv, p, state_file_write, read_user_environment());
+      code = karvel::run_karvel(argc, argv, p, state_file_write, karvel::read_user_environment(variable));
     } catch (const platform::TerminalGone& gone) {
       p.restore();
       ending_signal = gone.signal;

@@ -76,6 +76,20 @@ bool set_and_not_empty(const std::optional<std::string>& v) { return v && !v->em
 
 }  // namespace
 
+UserEnvironment read_user_environment(VariableLookup value) {
+  auto set_and_not_empty = [value](const char* name) {
+    const std::optional<std::string> v = value(name);
+    return v && !v->empty();
+  };
+  UserEnvironment env;
+  env.plain = set_and_not_empty("ACCESSIBLE") || value("KARVEL_PLAIN") == "1";
+  env.result_fd = value("KARVEL_RESULT_FD");
+  env.log_path = value("KARVEL_LOG");
+  env.colors = value("KARVEL_COLORS");
+  env.no_color = set_and_not_empty("NO_COLOR");
+  return env;
+}
+
 bool parse_user_colors(std::string_view spec, Settings& s) {
   if (same_any_case(spec, "high-contrast")) spec = kHighContrast;
   Settings taken = s;

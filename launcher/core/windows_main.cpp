@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "launcher/core/run.h"
+#include "launcher/core/user_environment.h"
 #include "launcher/state/texts.h"
 #include "platform/windows/windows_arguments.h"
 #include "platform/windows/windows_console_control.h"
@@ -26,25 +27,8 @@ std::string windows_help() {
          "See README-Windows.txt beside karvel.exe (the Windows section of README.md).\n";
 }
 
-// What the user's environment asks of the launcher, read here once.
-karvel::UserEnvironment read_user_environment() {
-  // Wide, as the command line: KARVEL_LOG may name a folder in any language.
-  auto value = [](const char* name) -> std::optional<std::string> {
-    return platform::environment_value(name);
-  };
-  auto set_and_not_empty = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-  };
-  karvel::UserEnvironment env;
-  const char* plain = std::getenv("KARVEL_PLAIN");
-  env.plain = set_and_not_empty("ACCESSIBLE") || (plain && std::string(plain) == "1");
-  env.result_fd = value("KARVEL_RESULT_FD");
-  env.log_path = value("KARVEL_LOG");
-  env.colors = value("KARVEL_COLORS");
-  env.no_color = set_and_not_empty("NO_COLOR");
-  return env;
-}
+// Wide, as the command line: KARVEL_LOG may name a folder in any language.
+std::optional<std::string> variable(const char* name) { return platform::environment_value(name); }
 
 }  // namespace
 
@@ -66,7 +50,7 @@ int wmain(int argc, wchar_t** wide_argv) {
       return 0;
     }
     try {
-      code = karvel::run_karvel(static_cast<int>(args.size()), argv.data(), p, nullptr, read_user_environment());
+      code = karvel::run_karvel(static_cast<int>(args.size()), argv.data(), p, nullptr, karvel::read_user_environment(variable));
     } catch (const platform::ConsoleGone& gone) {
       p.restore();
       ended_by_console = gone.event != 0;
