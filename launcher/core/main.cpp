@@ -1,5 +1,7 @@
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "launcher/core/run.h"
@@ -55,6 +57,26 @@ class E2ePlatform : public platform::PosixPlatform {
 }  // namespace
 #endif
 
+namespace {
+
+// KARVEL_CURSOR: "bar" or "hidden"; unset or empty, the cursor stays parked.
+// Anything else is false, and a message.
+bool read_cursor_choice(karvel::UserChoices& user, platform::ConsoleOut& out) {
+  const char* value = std::getenv("KARVEL_CURSOR");
+  if (!value || !*value) return true;
+  if (std::strcmp(value, "bar") == 0) {
+    user.cursor = karvel::CursorMode::kBar;
+  } else if (std::strcmp(value, "hidden") == 0) {
+    user.cursor = karvel::CursorMode::kHidden;
+  } else {
+    out.text("karvel: KARVEL_CURSOR must be bar or hidden\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // The program's one way out: whatever ends the run, the terminal is restored
 // here, and a signal ends the program by that signal.
 int main(int argc, char** argv) {
@@ -71,8 +93,9 @@ int main(int argc, char** argv) {
     platform::PosixPlatform p(KARVEL_WAKEALARM_PATH);
     platform::WriteFunction state_file_write = nullptr;
 #endif
+    karvel::UserChoices user;
     try {
-      code = karvel::run_karvel(argc, argv, p, state_file_write);
+      if (read_cursor_choice(user, p.console())) code = karvel::run_karvel(argc, argv, p, state_file_write, user);
     } catch (const platform::TerminalGone& gone) {
       p.restore();
       ending_signal = gone.signal;

@@ -81,6 +81,7 @@ int show_menu_and_decide(Launcher& k, const char* state_path) {
   // only now, so that a key typed once it can be seen is never dropped, also
   // while the write-back below runs.
   k.platform.drop_typed_keys();
+  show_waiting_cursor(k);
   k.platform.flush_screen();
   // 12. Write-back, once, before the first key is read.
   if (state_path) write_back_state_file(k, state_path);
@@ -91,7 +92,7 @@ int show_menu_and_decide(Launcher& k, const char* state_path) {
 }  // namespace
 
 int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
-               platform::WriteFunction state_file_write) {
+               platform::WriteFunction state_file_write, const UserChoices& user) {
   platform::ConsoleOut& out = platform.console();
   if (shows_information(argc, argv, out)) return 0;
   // 1. Usage.
@@ -102,6 +103,7 @@ int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
   }
   Launcher k(platform);
   k.state_file_write = state_file_write;
+  k.user = user;
   // 2. Screen size, before any file, so that max= works on the capped values.
   get_screen_size(k, k.screen.screen_cols, k.screen.screen_rows);
   if (k.screen.screen_cols > kMaxColumns) k.screen.screen_cols = kMaxColumns;

@@ -5,8 +5,9 @@
 namespace karvel {
 
 // The whole run sequence; returns the exit code (the caller keeps its low 8
-// bits). state_file_write: how the write-back writes, for tests.
+// bits). state_file_write: how the write-back writes, for tests; user: what
+// the environment asks for.
 int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
-               platform::WriteFunction state_file_write = nullptr);
+               platform::WriteFunction state_file_write = nullptr, const UserChoices& user = {});
 
 }  // namespace karvel

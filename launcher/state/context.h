@@ -115,6 +115,16 @@ struct ScreenState {
   int16_t info_box_col = -1;  // fixed at the first drawing of the box
 };
 
+// How the cursor shows while the menu waits: parked where start-up puts it
+// (the design's), on the highlighted line (for screen readers and braille
+// displays, which follow the cursor), or hidden.
+enum class CursorMode { kParked, kBar, kHidden };
+
+// What the user chose in the environment, read once by the program's main.
+struct UserChoices {
+  CursorMode cursor = CursorMode::kParked;  // KARVEL_CURSOR
+};
+
 // Everything one run of the launcher owns.
 struct Launcher {
   explicit Launcher(platform::Platform& p) : platform(p) {}
@@ -130,6 +140,7 @@ struct Launcher {
   int16_t start_minute = 0;  // minute of the day at which this run started
   int16_t start_day = 0;     // day of the month at which this run started
   bool fatal = false;        // the run must end with exit code 255 (too many lines)
+  UserChoices user;          // from the environment
   // How the write-back writes; a test injects failures here.
   platform::WriteFunction state_file_write = nullptr;
 };
