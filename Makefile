@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 WIN := build-windows
 
-.PHONY: all demo demo-digest test test-plain test-asan test-e2e-load test-windows windows fuzz bench deps clean install uninstall package
+.PHONY: all demo demo-digest check test test-plain test-asan test-e2e-load test-windows windows package-windows dos test-dos fuzz bench deps clean install uninstall package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -30,9 +30,14 @@ demo: all
 demo-digest: all
 	./$(BUILD)/tobrin examples/capture.log; test $$? -le 1
 
+# For people changing the code: the native build and its tests, plain, without
+# the long runs (label slow); `make test` is the whole suite.
+check: all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+
 # Every test, plain and under AddressSanitizer + UndefinedBehaviorSanitizer,
-# and the Windows build's under wine.
-test: test-plain test-asan test-windows
+# the Windows build's under wine and the DOS build's in DOSBox.
+test: test-plain test-asan test-windows test-dos
 
 test-plain:
 	scripts/ensure-deps.sh test
@@ -59,13 +64,35 @@ windows:
 	cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WIN) -j $(JOBS) --target karvel tobrin
 
+# The download: $(WIN)/karvel-<version>-win64.zip (both programs, the demo
+# batch file, the read-me for Windows, the copyright).
+package-windows: windows
+	cmake --build $(WIN) --target package_windows
+
 # The unit tests cross-built and run under wine, then the end-to-end tests
-# (driven from the native build) under wine in a pseudo-terminal.
-test-windows: windows
+# (driven from the native build) under wine in a pseudo-terminal, the
+# download's demo among them.
+test-windows: package-windows
 	cmake --build $(WIN) -j $(JOBS)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS) --target windows_e2e_tests
 	scripts/test-windows.sh $(WIN) $(BUILD) $(JOBS)
+
+# The DOS programs (platform/dos/dos.mk): build-dos/KARVEL.EXE and
+# build-dos/TOBRIN.EXE, MZ executables for 32-bit protected mode.
+dos:
+	scripts/ensure-deps.sh dos
+	$(MAKE) -j $(JOBS) build-dos/KARVEL.EXE build-dos/TOBRIN.EXE $(DOS_DEMO_FILES)
+
+# Both programs run in DOSBox without a window, from batch files; then the
+# screen scenarios of tests/dos/scenarios, each held cell by cell to the same
+# key script run on the in-memory platform.
+test-dos: dos
+	$(MAKE) -j $(JOBS) $(DOS_TEST_TOOLS)
+	tests/dos/run-dos-tests.sh build-dos
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target dos_screens dos_test_programs
+	scripts/test-dos.sh build-dos $(BUILD) $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS, all at once.
 fuzz:
@@ -95,4 +122,6 @@ deps:
 	scripts/ensure-deps.sh test
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZB) $(WIN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZB) $(WIN) build-dos
+
+include platform/dos/dos.mk

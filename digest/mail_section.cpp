@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "digest/digest.h"
 #include "digest/texts.h"
 
@@ -20,7 +22,24 @@ constexpr std::string_view kFrom = "From: ";
 
 void append_mail_line(DigestTexts& texts, std::string_view prefix, std::string_view subject,
                       std::string_view sender) {
-  texts.mail_text.append(prefix).append(subject).append(" --from ").append(sender).push_back('\n');
+  constexpr std::string_view kBy = " --from ";
+  std::string& out = texts.mail_text;
+  const size_t size = out.size() + prefix.size() + subject.size() + kBy.size() + sender.size() + 1;
+  // Once one line is left out, every later one is too: the lines kept are
+  // the first ones, in the order of the log.
+  if (texts.mail_left_out || size > texts.mail_bound) {
+    texts.mail_left_out = true;
+    return;
+  }
+  // Grown as usual, but never past the bound.
+  if (size > out.capacity() && texts.mail_bound != SIZE_MAX)
+    out.reserve(std::min(texts.mail_bound, std::max(size, 2 * out.capacity())));
+  out.append(prefix).append(subject).append(kBy).append(sender).push_back('\n');
+  texts.mail_seen = true;
+  if (texts.mail_out && out.size() >= kMailOutPart) {
+    texts.mail_out(out);
+    out.clear();
+  }
 }
 
 std::string_view bytes_between(std::string_view text, size_t from, size_t to) {

@@ -2,5 +2,6 @@
 
 int main(int argc, char** argv) {
   platform::StdoutConsole out;
-  return digest::run_tobrin(argc, argv, platform::read_local_time(), out);
+  platform::StdoutConsole err(stderr);
+  return digest::run_tobrin(argc, argv, platform::read_local_time(), out, err);
 }

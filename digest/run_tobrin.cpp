@@ -3,6 +3,7 @@
 
 #include "digest/digest.h"
 #include "digest/texts.h"
+#include "platform/input_file.h"
 
 namespace digest {
 
@@ -20,27 +21,13 @@ std::string make_log_path(std::string_view argument, const platform::LocalTime& 
 
 namespace {
 
-// --help: plain ASCII, so it reads the same in every locale.
-constexpr char kHelp[] =
-    "Usage: tobrin LOGFILE\n"
-    "       tobrin LOGDIR/\n"
-    "Prints the digest of a capture log: a header line, the weather forecasts\n"
-    "that were read and one line per mail. LOGDIR/ (ending in / or \\) reads\n"
-    "today's log #MMDD.log in that folder.\n"
-    "Exit code: 1 mail, 0 no mail, 255 no argument.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
-    "See tobrin(1).\n";
-
 // --help and --version answer only as the whole command line, so that any
 // other argument stays a log path.
 bool shows_information(int argc, const char* const* argv, platform::ConsoleOut& out) {
   if (argc != 2) return false;
   const std::string_view option = argv[1];
   if (option == "--help") {
-    out.text(kHelp);
+    out.text(texts::kHelp);
   } else if (option == "--version") {
     out.text("tobrin " KARVEL_VERSION "\n");
     out.text(texts::kBanner);
@@ -51,19 +38,47 @@ bool shows_information(int argc, const char* const* argv, platform::ConsoleOut& 
   return true;
 }
 
+// code, once all of the output is written; 2 when it could not be.
+// Standard output is what failed: the message goes beside it.
+int written(platform::ConsoleOut& out, platform::ConsoleOut& err, int code) {
+  out.flush();
+  if (out.failed()) {
+    err.text(texts::kWriteFailed);
+    code = 2;
+  }
+  err.flush();
+  return code;
+}
+
+// The mail lines of the whole log, scanned again from its start and handed
+// to out as they come, so that none is left out and none is kept long.
+void print_every_mail_line(std::FILE* log, platform::ConsoleOut& out) {
+  DigestTexts again;
+  again.weather_bound = kWeatherTextBound;
+  again.mail_out = [&out](std::string_view part) { out.text(part); };
+  scan_log_stream(log, again);
+  out.text(again.mail_text);
+}
+
 }  // namespace
 
-int run_tobrin(int argc, const char* const* argv, const platform::LocalTime& now,
-               platform::ConsoleOut& out) {
-  if (shows_information(argc, argv, out)) return 0;
+int run_tobrin(int argc, const char* const* argv, const platform::LocalTime& now, platform::ConsoleOut& out,
+               platform::ConsoleOut& err) {
+  if (shows_information(argc, argv, out)) return written(out, err, 0);
   if (argc < 2) {
     out.text(texts::kBanner);
     out.text(texts::kAskForPath);
     out.flush();
     return 255;
   }
+  // The header comes first and needs the whole log: the texts are held
+  // within bounds while it is read, and a log read to its end can be read
+  // again for the mail lines that did not fit.
   DigestTexts texts;
-  scan_log(make_log_path(argv[1], now), texts);
+  texts.mail_bound = kMailTextBound;
+  texts.weather_bound = kWeatherTextBound;
+  std::FILE* log = open_log(make_log_path(argv[1], now));
+  if (log) scan_log_stream(log, texts);
 
   char stamp[48];
   std::snprintf(stamp, sizeof stamp, "%d/%02d %02d:%02d ", now.month, now.day, now.hour, now.minute);
@@ -73,11 +88,19 @@ int run_tobrin(int argc, const char* const* argv, const platform::LocalTime& now
     out.text(texts.access_time);
     out.text(" ");
   }
-  out.text(texts.mail_text.empty() ? texts::kNoMail : texts::kMailArrived);
+  out.text(texts.has_mail() ? texts::kMailArrived : texts::kNoMail);
   out.text(texts.weather_text);
-  out.text(texts.mail_text);
-  out.flush();
-  return texts.mail_text.empty() ? 0 : 1;
+  const bool every_mail =
+      texts.mail_left_out && platform::is_regular_file(log) && std::fseek(log, 0, SEEK_SET) == 0;
+  if (every_mail) {
+    std::string().swap(texts.mail_text);  // the lines come again
+    print_every_mail_line(log, out);
+  } else {
+    out.text(texts.mail_text);
+  }
+  if (log) std::fclose(log);
+  if (texts.weather_left_out || (texts.mail_left_out && !every_mail)) err.text(texts::kPartLeftOut);
+  return written(out, err, texts.has_mail() ? 1 : 0);
 }
 
 }  // namespace digest

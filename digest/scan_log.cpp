@@ -2,6 +2,7 @@
 
 #include "digest/digest.h"
 #include "digest/texts.h"
+#include "platform/input_file.h"
 
 namespace digest {
 
@@ -17,8 +18,12 @@ textscan::WantedStarts scan_log_lines() {
 
 }  // namespace
 
+std::FILE* open_log(const std::string& path) {
+  return path.empty() ? nullptr : platform::open_input_file(path, platform::InputFiles::regular_or_pipe);
+}
+
 void scan_log(const std::string& path, DigestTexts& texts, const textscan::ScanOptions& options) {
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  std::FILE* file = open_log(path);
   if (!file) return;
   scan_log_stream(file, texts, options);
   std::fclose(file);

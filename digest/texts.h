@@ -3,6 +3,20 @@
 
 namespace digest::texts {
 
+// --help: plain ASCII, so it reads the same in every locale.
+inline constexpr char kHelp[] =
+    "Usage: tobrin LOGFILE\n"
+    "       tobrin LOGDIR/\n"
+    "Prints the digest of a capture log: a header line, the weather forecasts\n"
+    "that were read and one line per mail. LOGDIR/ (ending in / or \\) reads\n"
+    "today's log #MMDD.log in that folder.\n"
+    "Exit code: 1 mail, 0 no mail, 255 no argument.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "See tobrin(1).\n";
+
 inline constexpr char kBanner[] = "Tobrin Ver 1.1\n";
 // "ファイル名またはディレクトリ名を指定してください\n"
 inline constexpr char kAskForPath[] =
@@ -14,6 +28,15 @@ inline constexpr char kAccessTimeLabel[] = "\xb1\xb8\xbe\xbd\xc0\xb2\xd1 ";
 inline constexpr char kMailArrived[] = "\x83\x81\x81[\x83\x8b\x82\xaa\x97\x88\x82\xc4\x82\xa2\x82\xdc\x82\xb7\n";
 // "メールはありません\n"
 inline constexpr char kNoMail[] = "\x83\x81\x81[\x83\x8b\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\n";
+
+// "ダイジェストを書き出せませんでした\n": the digest could not be written (on standard error)
+inline constexpr char kWriteFailed[] =
+    "\x83_\x83" "C\x83W\x83" "F\x83X\x83g\x82\xf0\x8f\x91\x82\xab\x8fo\x82\xb9\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\n";
+// "ダイジェストが長すぎるため、一部を省略しました\n": the digest is too long, part
+// of it was left out (on standard error)
+inline constexpr char kPartLeftOut[] =
+    "\x83_\x83" "C\x83W\x83" "F\x83X\x83g\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xe9\x82\xbd\x82\xdf\x81" "A\x88\xea"
+    "\x95\x94\x82\xf0\x8f\xc8\x97\xaa\x82\xb5\x82\xdc\x82\xb5\x82\xbd\n";
 
 // "＞go wurban": the command that enters the weather area
 inline constexpr char kGoWeather[] = "\x81\x84go wurban";

@@ -23,6 +23,8 @@ bool is_region_row(std::string_view text) {
 void scan_weather_section(textscan::TextReader& log, DigestTexts& texts) {
   std::string& out = texts.weather_text;
   out.clear();
+  texts.weather_left_out = false;
+  bool keep = true;  // the forecast of this region is kept
   int block_state = 0;  // 0 region row, 1 forecast, 2 skipped row, 3 precipitation
   textscan::TextLine line;
   while (log.next_line(kWeatherBuffer, line)) {
@@ -35,19 +37,22 @@ void scan_weather_section(textscan::TextReader& log, DigestTexts& texts) {
       std::string_view region = next_word(text, pos);
       std::string_view word = next_word(text, pos);
       if (word.empty()) return;
-      out.append(region).append(" ").append(word).append(" - ");
+      // A region's forecast is kept whole or not at all.
+      keep = !texts.weather_left_out && out.size() < texts.weather_bound;
+      texts.weather_left_out = !keep;
+      if (keep) out.append(region).append(" ").append(word).append(" - ");
       block_state = 1;
     } else if (block_state == 1) {
       std::string_view w1 = next_word(text, pos);
       std::string_view w2 = next_word(text, pos);
       std::string_view w3 = next_word(text, pos);
-      out.append(w1).append(":").append(w2).append(" ").append(w3).push_back('\n');
+      if (keep) out.append(w1).append(":").append(w2).append(" ").append(w3).push_back('\n');
       block_state = 2;
     } else if (block_state == 2) {
       block_state = 3;
     } else {
       while (pos < text.size() && text[pos] == ' ') ++pos;
-      out.append(texts::kRainLabel).append(text.substr(pos)).push_back('\n');
+      if (keep) out.append(texts::kRainLabel).append(text.substr(pos)).push_back('\n');
       block_state = 0;
     }
   }

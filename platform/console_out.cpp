@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/cp932_unicode.h"
+#include "platform/sjis_class.h"
 
 namespace platform {
 
@@ -19,7 +20,7 @@ bool is_control_byte(unsigned char b) {
 void Cp932Converter::convert_run_by_table(std::string_view run, bool final_run, std::string& out) {
   for (size_t i = 0; i < run.size();) {
     auto b = static_cast<unsigned char>(run[i]);
-    bool lead = (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
+    bool lead = is_sjis_first_byte(b);
     if (lead && i + 1 == run.size() && !final_run) {
       pending_.assign(run.substr(i));
       return;
@@ -113,17 +114,17 @@ void StdoutConsole::flush() {
     converter_->finish(out);
     buffer_.append(out);
   }
-  if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-  buffer_.clear();
-  std::fflush(out_);
+  emit(true);
+  if (std::fflush(out_) != 0) failed_ = true;
 }
 
 void StdoutConsole::write_out(std::string_view bytes) {
   buffer_.append(bytes);
-  if (buffer_.size() >= 1 << 16) {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-    buffer_.clear();
-  }
+  if (buffer_.size() >= 1 << 16) emit(false);
+}
+
+void StdoutConsole::send(std::string_view bytes) {
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size()) failed_ = true;
 }
 
 

@@ -45,6 +45,8 @@ class ConsoleOut {
   // Bytes printed as given, never converted (a path from the command line).
   virtual void raw(std::string_view bytes) = 0;
   virtual void flush() = 0;
+  // Some of the output could not be written (a full disk, a closed pipe).
+  virtual bool failed() const { return false; }
 };
 
 // Collects everything byte for byte; for tests and for callers that do the
@@ -61,21 +63,32 @@ class StringConsole : public ConsoleOut {
 // character set is not Shift-JIS.
 class StdoutConsole : public ConsoleOut {
  public:
-  StdoutConsole();
+  // Standard output, or another stream of the process (standard error).
+  explicit StdoutConsole(std::FILE* stream = stdout);
   // Writes to out, converting to charset (null: bytes as they stand).
   StdoutConsole(std::FILE* out, const char* charset);
   ~StdoutConsole() override;
   void text(std::string_view cp932) override;
   void raw(std::string_view bytes) override;
   void flush() override;
+  bool failed() const override { return failed_; }
+  // Writes to a console as wide characters: text reaches it as UTF-8, and
+  // so must raw bytes.
+  bool wide() const { return wide_console_ != nullptr; }
 
  private:
   void write_out(std::string_view bytes);
+  // Hands the buffer to the output; all=false may keep the bytes of a
+  // character cut by the buffer's end for the next call.
+  void emit(bool all);
+  void send(std::string_view bytes);
   Cp932Converter* converter();
   Cp932Converter* converter_ = nullptr;  // null: bytes go out as they stand
   std::string wanted_charset_;           // the converter's, until it is made
   std::FILE* out_ = stdout;
   std::string buffer_;
+  bool failed_ = false;
+  void* wide_console_ = nullptr;  // a console that takes UTF-16 text: buffer_ holds UTF-8 for it
 };
 
 // True when a locale character set name already is Shift-JIS / CP932.

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/console_out.h"
+#include "platform/file_open.h"
 #include "platform/input_event.h"
 #include "platform/local_time.h"
 
@@ -28,6 +30,18 @@ class Platform {
   // every cell with attr. 07, 08, 0A and 0D act on the write position and are
   // never stored; a write is clipped at the right and bottom edges.
   virtual void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) = 0;
+  // Bytes from .. from + count - 1 of a text that lies along row from
+  // column 0 (byte i at column i), the background pattern. Written as
+  // put_attr_text writes them, except that a double-byte character cut at
+  // either end of the piece joins its other half where an earlier piece of
+  // the same text left it: the pattern repainted in pieces shows whole.
+  virtual void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) {
+    if (from >= length) return;
+    put_attr_text(static_cast<int>(from), row, text + from, count < length - from ? count : length - from, attr);
+  }
+  // Every cell a blank in 07, whatever was there: before a repaint for a
+  // new size, so that nothing of an earlier layout stays.
+  virtual void erase_screen() {}
   // The end of a batch of output (one key handled, one clock second).
   virtual void flush_screen() {}
   // What the display shows is no longer known (another program wrote on
@@ -61,11 +75,29 @@ class Platform {
   // The real-time clock's alarm, as packed BCD hour, minute and second.
   // The answer is not looked at.
   virtual void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) = 0;
-  // Runs a command line through the command interpreter and waits for it.
-  virtual void run_command(const std::string& command_line) = 0;
+  // Runs a command line through the command interpreter and waits for it;
+  // form: what the file that holds it was written in.
+  virtual void run_command(const std::string& command_line, NameText form) = 0;
 
-  // Where messages go.
+  // Where messages go; in the plain mode, the menu and its prompt too.
   virtual ConsoleOut& console() = 0;
+
+  // The plain mode's input: one line of standard input, its line end
+  // removed, in Shift-JIS, waiting at most timeout_ms (-1: as long as it
+  // takes), with no terminal mode changed. A last line without a line end is
+  // a line too; kEnd once the input has ended.
+  enum class LineRead { kLine, kTimeout, kEnd };
+  virtual LineRead read_input_line(std::string& /*line*/, int /*timeout_ms*/) { return LineRead::kEnd; }
+  // Whether an answer shows on the output as it is typed (a terminal echoes
+  // it); a pipe's lines do not.
+  virtual bool input_echoes() { return false; }
+  // Whether descriptor fd is open for writing.
+  virtual bool descriptor_writable(int /*fd*/) { return false; }
+  // bytes on descriptor fd in one write; false when it failed or fell short.
+  virtual bool write_descriptor(int /*fd*/, std::string_view /*bytes*/) { return false; }
+  // bytes appended in one write to the file at path, created when missing,
+  // so that the lines of programs sharing the file never mix; false on failure.
+  virtual bool append_to_file(const std::string& /*path*/, std::string_view /*bytes*/) { return false; }
 };
 
 }  // namespace platform

@@ -31,4 +31,27 @@ std::string utf8_to_cp932(std::string_view text) {
   return out;
 }
 
+std::string cp932_to_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3 / 2);
+  for (size_t at = 0; at < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[at]);
+    bool lead = (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
+    uint16_t code = c;
+    size_t length = 1;
+    if (lead && at + 1 < text.size()) {
+      code = static_cast<uint16_t>(c << 8 | static_cast<unsigned char>(text[at + 1]));
+      length = 2;
+    }
+    uint32_t cp = c < 0x80 ? c : cp932_to_unicode(code);
+    if (cp == 0 && c != 0) {
+      out.push_back('?');
+    } else {
+      append_utf8(cp, out);
+    }
+    at += length;
+  }
+  return out;
+}
+
 }  // namespace platform

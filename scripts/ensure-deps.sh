@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages that the build and the tests need are here.
 # As root it installs what is missing; otherwise it names the one command to run.
-# Usage: scripts/ensure-deps.sh [build|test|bench|package|windows]
+# Usage: scripts/ensure-deps.sh [build|test|bench|package|windows|dos]
 set -eu
 what=${1:-test}
 need=()
@@ -20,6 +20,8 @@ if [ "$what" != build ]; then
   have_cmd groff || need+=(groff-base)
   have_cmd mandoc || need+=(mandoc)
   have_cmd lintian || need+=(lintian)
+  # A program's peak memory, measured apart from the test that starts it.
+  [ -x /usr/bin/time ] || need+=(time)
 fi
 if [ "$what" = test ] || [ "$what" = package ]; then
   have_cmd dpkg-shlibdeps || need+=(dpkg-dev)
@@ -35,6 +37,19 @@ if [ "$what" = windows ]; then
   [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
   [ -f /usr/include/vterm.h ] || need+=(libvterm-dev)
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+  # The sources of a Japanese and a Western locale, for wine's code pages.
+  [ -f /usr/share/i18n/locales/ja_JP ] || need+=(locales)
+fi
+if [ "$what" = dos ] || [ "$what" = test ]; then
+  # The DOS programs: clang for a bare i386 target, lld and its linker
+  # script, objcopy for the flat image; the 32-bit C and C++ headers come
+  # from the multilib package (headers only, nothing of it is linked);
+  # dosbox runs the DOS tests headless.
+  have_cmd clang++ || need+=(clang)
+  have_cmd ld.lld || need+=(lld)
+  have_cmd objcopy || need+=(binutils)
+  [ -f /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h ] || need+=(g++-multilib)
+  have_cmd dosbox || need+=(dosbox)
 fi
 if [ "$what" = bench ]; then
   have_cmd dialog || need+=(dialog)

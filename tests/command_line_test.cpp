@@ -29,9 +29,9 @@ Outcome karvel_with(const std::vector<std::string>& args) {
 }
 
 Outcome tobrin_with(const std::vector<std::string>& args) {
-  platform::StringConsole out;
+  platform::StringConsole out, err;
   auto argv = argv_of("tobrin", args);
-  int code = digest::run_tobrin(static_cast<int>(argv.size()), argv.data(), platform::LocalTime{}, out);
+  int code = digest::run_tobrin(static_cast<int>(argv.size()), argv.data(), platform::LocalTime{}, out, err);
   return {code, out.bytes};
 }
 

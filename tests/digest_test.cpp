@@ -36,8 +36,9 @@ struct RunResult {
 RunResult run(std::vector<std::string> args, const platform::LocalTime& now) {
   std::vector<const char*> argv{"tobrin"};
   for (auto& a : args) argv.push_back(a.c_str());
-  platform::StringConsole out;
-  int code = digest::run_tobrin(static_cast<int>(argv.size()), argv.data(), now, out);
+  platform::StringConsole out, err;
+  int code = digest::run_tobrin(static_cast<int>(argv.size()), argv.data(), now, out, err);
+  EXPECT_EQ(err.bytes, "");
   return {code, out.bytes};
 }
 

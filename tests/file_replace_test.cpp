@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <grp.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -394,4 +396,118 @@ TEST(FileReplaceKills, TwoLaunchersAtOnceLeaveOneWholeCompaction) {
     ASSERT_EQ(read_file_bytes(path), expected) << "round " << round;
     ASSERT_EQ(names_in(dir), (std::vector<std::string>{"menu.bat", "state.txt"})) << "round " << round;
   }
+}
+
+// ---- A newer edit, another owner, extended attributes
+
+namespace {
+
+// The state file read into a launcher, as a run reads it before its rewrite.
+struct ReadRun {
+  platform::MemoryPlatform p;
+  karvel::Launcher k{p};
+  ReadRun(const std::string& menu, const std::string& path) {
+    karvel::read_menu_file(k, menu, karvel::kMenuDefinition);
+    karvel::read_menu_file(k, path, karvel::kTimerState);
+  }
+};
+
+const std::string kStateRead = crlf_lines({"ID=3", "STARTTIME=10:00", "ID=3", "STARTTIME=11:00", "change"});
+
+}  // namespace
+
+TEST(FileReplaceNewerEdit, AnEditSavedAfterTheReadIsNeverOverwritten) {
+  struct Case {
+    const char* what;
+    void (*edit)(const std::string& path);
+  } cases[] = {
+      {"saved as a new file renamed over it",
+       [](const std::string& path) {
+         put_file(path + ".new", "ID=3\r\nSTARTTIME=12:00\r\nchange\r\n");
+         fs::rename(path + ".new", path);
+       }},
+      {"written in place", [](const std::string& path) { put_file(path, "ID=3\r\nSTARTTIME=12:00\r\nchange\r\n"); }},
+      {"in place, one byte, the same length",
+       [](const std::string& path) {
+         std::string s = read_file_bytes(path);
+         s[s.find("11:00")] = '2';
+         put_file(path, s);
+       }},
+  };
+  for (const auto& c : cases) {
+    std::string dir = fresh_dir();
+    std::string menu = dir + "menu.bat", path = dir + "state.txt";
+    put_file(menu, kMenu);
+    put_file(path, kStateRead);
+    ReadRun run(menu, path);
+    c.edit(path);
+    const std::string edited = read_file_bytes(path);
+    EXPECT_EQ(karvel::write_back_state_file(run.k, path), 0) << c.what;
+    EXPECT_EQ(read_file_bytes(path), edited) << c.what;
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"menu.bat", "state.txt"})) << c.what;
+  }
+  // Unedited, the same run compacts it.
+  std::string dir = fresh_dir();
+  std::string menu = dir + "menu.bat", path = dir + "state.txt";
+  put_file(menu, kMenu);
+  put_file(path, kStateRead);
+  ReadRun run(menu, path);
+  EXPECT_EQ(karvel::write_back_state_file(run.k, path), 1);
+  EXPECT_EQ(read_file_bytes(path), crlf_lines({"ID=3", "STARTTIME=11:00"}));
+}
+
+TEST(FileReplaceOwner, AnotherUserNeverTakesTheFileOrWidensIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to make files of another owner";
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool may_write;
+  } cases[] = {
+      {"a file everyone may write", 0666, true},
+      {"a file its group may write", 0664, true},
+      {"a read-only file", 0444, false},
+  };
+  constexpr uid_t kOwner = 1234, kUser = 65534;
+  constexpr gid_t kGroup = 5678;
+  for (const auto& c : cases) {
+    std::string dir = fresh_dir();
+    ::chmod(dir.c_str(), 0777);  // a folder the user may write
+    std::string path = dir + "state.txt";
+    put_file(path, "old\n");
+    ASSERT_EQ(::chown(path.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      // The user: in the file's group, not its owner.
+      gid_t groups[] = {kGroup};
+      if (::setgroups(1, groups) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0) ::_exit(99);
+      ::_exit(static_cast<int>(platform::replace_file_contents(path, "new\n")));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 99) << c.what;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOwner) << c.what;
+    EXPECT_EQ(st.st_gid, kGroup) << c.what;
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.what;
+    EXPECT_EQ(read_file_bytes(path), c.may_write ? "new\n" : "old\n") << c.what;
+    EXPECT_EQ(static_cast<ReplaceResult>(WEXITSTATUS(status)),
+              c.may_write ? ReplaceResult::kRewritten : ReplaceResult::kFailed)
+        << c.what;
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"state.txt"})) << c.what;
+  }
+}
+
+TEST(FileReplaceAttributes, ExtendedAttributesAreKept) {
+  std::string dir = fresh_dir();
+  std::string path = dir + "state.txt";
+  put_file(path, "old\n");
+  if (::setxattr(path.c_str(), "user.karvel.test", "kept", 4, 0) != 0)
+    GTEST_SKIP() << "no user extended attributes on this filesystem";
+  EXPECT_EQ(platform::replace_file_contents(path, "new\n"), ReplaceResult::kReplaced);
+  EXPECT_EQ(read_file_bytes(path), "new\n");
+  char value[16] = {};
+  EXPECT_EQ(::getxattr(path.c_str(), "user.karvel.test", value, sizeof value), 4);
+  EXPECT_STREQ(value, "kept");
 }

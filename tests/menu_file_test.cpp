@@ -50,6 +50,11 @@ TEST(MenuFile, ResultCodes) {
       {"an indented end marker is no end marker", {":KARVEL_INI", " :END_KARVEL_INI"}, kNoEndMarker},
       {"ID= before the first item", {":KARVEL_INI", "{ 0}", "ID=3", ":END_KARVEL_INI"}, kIdBeforeItem},
       {"ID= with a letter", {":KARVEL_INI", "{ 0}", "[a]", "ID=x", ":END_KARVEL_INI"}, kIdWithoutNumber},
+      {"ID= past 16 bits", {":KARVEL_INI", "{ 0}", "[a]", "ID=40000", ":END_KARVEL_INI"}, kIdWithoutNumber},
+      {"ID= far past 16 bits", {":KARVEL_INI", "{ 0}", "[a]", "ID=99999999999", ":END_KARVEL_INI"}, kIdWithoutNumber},
+      {"ID= one past the largest", {":KARVEL_INI", "{ 0}", "[a]", "ID=32768", ":END_KARVEL_INI"}, kIdWithoutNumber},
+      {"ID= one below the smallest", {":KARVEL_INI", "{ 0}", "[a]", "ID= -32769", ":END_KARVEL_INI"},
+       kIdWithoutNumber},
       {"SUB= before the first item", {":KARVEL_INI", "SUB=1", ":END_KARVEL_INI"}, kSubBeforeItem},
       {"SUB= without a number", {":KARVEL_INI", "{ 0}", "[a]", "sub=", ":END_KARVEL_INI"}, kSubWithoutNumber},
   };
@@ -81,6 +86,19 @@ TEST(MenuFile, SettingsStopAtTheFirstMenuHeader) {
             kReadOk);
   EXPECT_EQ(at.k.settings.locate_col, 5);
   EXPECT_EQ(at.k.settings.shadow, 1) << "a negative header keeps the settings phase going";
+}
+
+TEST(MenuFile, ItemNumbersThatFitSixteenBitsKeepTheirMeaning) {
+  struct Case {
+    const char* line;
+    int16_t id;
+  } cases[] = {{"ID=32767", 32767}, {"ID=-32768", -32768}, {"ID=-3", -3}, {"id= +255", 255}, {"ID=007x", 7},
+               {"ID=00000000000000012", 12}};
+  for (const auto& c : cases) {
+    LauncherAt at;
+    ASSERT_EQ(read_lines(at, {":KARVEL_INI", "{ 0}", "[a]", c.line, ":END_KARVEL_INI"}), kReadOk) << c.line;
+    EXPECT_EQ(at.k.table.items[0].id, c.id) << c.line;
+  }
 }
 
 TEST(MenuFile, LongLinesAreReadWholeAndCaptionsCutOnACharacter) {
@@ -130,7 +148,12 @@ TEST(TimerStateFile, SelectsItemsByIdAndStoresWhatTakesEffect) {
   EXPECT_EQ(at.k.table.items[1].check_mode, 0);
   EXPECT_EQ(at.k.table.items[0].accel_key, 0) << "keys under an unknown id are skipped";
   EXPECT_EQ(at.k.settings.shadow, 1);
-  EXPECT_EQ(store_entries(at.k.store), "ID=12|STARTTIME=10:00|ID=12|CHECK=on|shadow=on|locate=3,3");
+  // Lines that take no effect are kept, marked, for the rewrite: those under
+  // no item as they stand, one under item 4 after a group line of its own.
+  EXPECT_EQ(store_entries(at.k.store),
+            "\x03STARTTIME=6:00|ID=12|STARTTIME=10:00|ID=12|CHECK=on|\x03id=77|\x03STARTTIME=9:00|\x03"
+            "ACCEL=F2|shadow=on|ID=4|\x01"
+            "bogus line|locate=3,3");
 
   LauncherAt bad;
   EXPECT_EQ(read_lines(bad, {"ID="}, kTimerState), kIdWithoutNumber);
@@ -144,4 +167,40 @@ TEST(TimerStateFile, TimeroffFirstLeavesOnlyLaterStartTimes) {
   EXPECT_EQ(next_start(at.k.schedule), "8:30 #3");
   ASSERT_EQ(read_lines(at, {"timeroff", "ID=3", "STARTTIMES=9:00-17:00/60"}, kTimerState), kReadOk);
   EXPECT_EQ(next_start(at.k.schedule), "9:00 #3");
+}
+
+TEST(TimerStateFile, ALineSupersededBeforeTheChangeLineOffersNoTime) {
+  struct Case {
+    const char* what;
+    int hour, minute;
+    std::initializer_list<std::string_view> lines;
+    const char* next;
+  } cases[] = {
+      {"the later line of the same item and key counts", 5, 0,
+       {"ID=1", "STARTTIME=6:00", "ID=1", "STARTTIME=6:05", "change"}, "6:05 #1"},
+      {"also when it cannot be read", 5, 0, {"ID=1", "STARTTIME=6:00", "ID=1", "STARTTIME=6", "change"}, "none"},
+      {"without a change line over the whole file", 5, 0, {"ID=1", "STARTTIME=6:00", "ID=1", "STARTTIME=6"}, "none"},
+      {"another key does not supersede", 5, 0, {"ID=1", "STARTTIME=6:05", "ID=1", "AFTER=60"}, "6:00 #1"},
+      {"nor the same key of another item", 5, 0, {"ID=1", "STARTTIME=6:05", "ID=2", "STARTTIME=6:00"}, "6:00 #2"},
+      {"lines after the change line count for this run", 9, 0,
+       {"ID=3", "STARTTIME=10:00", "change", "ID=3", "STARTTIME=11:00"}, "10:00 #3"},
+      {"and offer their times too", 10, 30,
+       {"ID=3", "STARTTIME=10:00", "change", "ID=3", "STARTTIME=11:00"}, "11:00 #3"},
+      {"before the last change line they supersede", 9, 0,
+       {"ID=3", "STARTTIME=10:00", "change", "ID=3", "STARTTIME=11:00", "change"}, "11:00 #3"},
+      {"timeroff in file order", 5, 0, {"ID=1", "STARTTIME=6:00", "timeroff", "ID=2", "STARTTIME=7:00"}, "7:00 #2"},
+      {"timeroff after the change line too", 5, 0,
+       {"ID=1", "STARTTIME=6:00", "change", "timeroff", "ID=2", "STARTTIME=8:00"}, "8:00 #2"},
+      {"equal times: the line read first", 5, 0,
+       {"ID=2", "STARTTIME=6:00", "ID=1", "STARTTIME=6:00", "ID=2", "STARTTIME=6:00"}, "6:00 #1"},
+      {"another key is another line", 5, 0,
+       {"ID=2", "STARTTIME=6:00", "ID=1", "STARTTIME=6:00", "ID=2", "STARTTIMES=6:00-7:00/30"}, "6:00 #2"},
+  };
+  for (const auto& c : cases) {
+    LauncherAt at(c.hour, c.minute);
+    ASSERT_EQ(read_lines(at, {":KARVEL_INI", "{ 0}", "[a]", "ID=1", "[b]", "ID=2", "[c]", "ID=3", ":END_KARVEL_INI"}),
+              kReadOk);
+    ASSERT_EQ(read_lines(at, c.lines, kTimerState), kReadOk) << c.what;
+    EXPECT_EQ(next_start(at.k.schedule), c.next) << c.what;
+  }
 }

@@ -32,7 +32,8 @@ Step wheel(bool up) { return {up ? Step::kWheelUp : Step::kWheelDown, ""}; }
 Step resize(int cols, int rows) { return {Step::kResize, "", cols, rows}; }
 
 struct Session {
-  platform::MemoryPlatform p{80, 25};
+  explicit Session(int cols = 80, int rows = 25) : p(cols, rows) {}
+  platform::MemoryPlatform p;
   int code = -1;
   Session& run(const std::string& menu, std::initializer_list<Step> steps) {
     p.clock.month = 3;
@@ -97,29 +98,70 @@ TEST(DeclinedExitPrompt, PaintsTheWholeScreenAndTheTopMenu) {
   EXPECT_EQ(s.p.row_text(13), std::string(79, '-')) << "so is the prompt";
 }
 
+// With leftspace= on the whole-screen painting leaves the columns left of
+// the top menu alone, the prompt's left edge among them: its own rectangle
+// is repainted first.
+TEST(DeclinedExitPrompt, WithLeftspaceLeavesNothingOfThePrompt) {
+  Session s;
+  s.run(menu_file({"exitprompt=on", "wallpaper=\"-\"", "leftspace=on", "locate=30,5"}), {keys(kEsc + "n"), keys("x")});
+  EXPECT_EQ(s.code, 9);
+  for (int row = 12; row <= 14; ++row) EXPECT_EQ(s.p.raw_row_text(row).substr(29), std::string(50, '-')) << row;
+  EXPECT_EQ(s.p.grid.written(28, 13).byte, -1) << "left of the prompt, what was there stays";
+}
+
+// The screens after the run has waited once: a resize gives what a start
+// at the new size gives, the information box laid out for it included.
+TEST(Resize, GivesTheScreenAStartAtTheNewSizeGives) {
+  const std::string info = write_temp_file("info.txt", "a line of the information file that is long\r\nshort\r\n");
+  const std::string menu = menu_file({"wallpaper=\"-\"", "info=" + info});
+  Session fresh(49, 14), resized;
+  fresh.p.idle_limit_seconds = resized.p.idle_limit_seconds = 1;
+  EXPECT_THROW(fresh.run(menu, {}), platform::IdleTooLong);
+  EXPECT_THROW(resized.run(menu, {resize(49, 14)}), platform::IdleTooLong);
+  EXPECT_EQ(resized.p.screen_text(), fresh.p.screen_text());
+  for (int row = 0; row < 14; ++row) EXPECT_EQ(resized.p.attr_row(row, 0, 49), fresh.p.attr_row(row, 0, 49)) << row;
+  EXPECT_TRUE(utf8(fresh.p.row_text(2)).ends_with("│a line of the information file tha│"))
+      << "cut to the room beside the menu, on the last column: " << utf8(fresh.p.row_text(2));
+}
+
+TEST(CtrlL, ErasesWhatNoPartOfTheLayoutPaints) {
+  Session s;
+  s.p.idle_limit_seconds = 1;
+  EXPECT_THROW(s.run(menu_file({"wallpaper=\"-\"", "leftspace=on", "locate=10,2"}), {keys(kCtrlL)}),
+               platform::IdleTooLong);
+  EXPECT_EQ(s.p.erased, 1);
+  for (int row : {0, 12, 24}) {
+    EXPECT_EQ(s.p.grid.written(0, row).byte, ' ') << "left of the top menu, erased: row " << row;
+    EXPECT_EQ(s.p.grid.written(79, row).byte, ' ') << "the last column, erased: row " << row;
+  }
+  EXPECT_EQ(s.p.row_text(12), std::string(10, ' ') + std::string(69, '-'));
+}
+
 TEST(Resize, TheWholeScreenIsPaintedAtTheNewSize) {
   Session s;
   s.p.idle_limit_seconds = 1;  // the run is looked at while it waits
   EXPECT_THROW(s.run(menu_file({"wallpaper=\"-\"", "currenttimedisp=on"}), {keys("f" + kDown), resize(100, 30)}),
                platform::IdleTooLong);
-  EXPECT_EQ(utf8(s.p.row_text(3)), "│Edit  │Copy  │" + std::string(81, '-') + "~")
+  EXPECT_EQ(s.p.erased, 1) << "the display is erased before the repaint";
+  EXPECT_EQ(utf8(s.p.row_text(3)), "│Edit  │Copy  │" + std::string(81, '-'))
       << "both windows, the wallpaper to the last column but one";
+  EXPECT_EQ(s.p.written(99, 3).byte, ' ') << "the last column blank, nothing of what was there before";
   EXPECT_EQ(s.p.attr_row(3, 10, 4), "70707070") << "the bar where it was";
-  EXPECT_EQ(s.p.row_text(29), std::string(99, '-') + "~");
-  EXPECT_EQ(s.p.row_text(0).substr(85), " 3/09 10:00:01~") << "the clock at the new right edge";
+  EXPECT_EQ(s.p.row_text(29), std::string(99, '-'));
+  EXPECT_EQ(s.p.row_text(0).substr(85), " 3/09 10:00:01") << "the clock at the new right edge";
   EXPECT_EQ(s.p.cursor_row, 28) << "the cursor parked as at start-up";
 }
 
 TEST(Resize, KeepsMaxAndNeverEndsTheRun) {
   Session s;
   s.run(menu_file({"wallpaper=\"-\"", "max=90,28"}), {resize(100, 30), keys("x")});
-  EXPECT_EQ(s.p.row_text(27), std::string(89, '-') + std::string(11, '~')) << "max= as at start-up";
-  EXPECT_EQ(s.p.row_text(28), std::string(100, '~'));
+  EXPECT_EQ(s.p.row_text(27), std::string(89, '-')) << "max= as at start-up, beyond it blank";
+  EXPECT_EQ(s.p.raw_row_text(28), "");
 
   Session small;
   small.run(menu_file({"wallpaper=\"-\""}), {resize(40, 5), keys("x")});
   EXPECT_EQ(small.code, 9) << "a window taller than the screen is clipped";
-  EXPECT_EQ(utf8(small.p.row_text(4)), "├───┤" + std::string(29, '-') + "~") << "Exit on row 5 is cut off";
+  EXPECT_EQ(utf8(small.p.row_text(4)), "├───┤" + std::string(29, '-')) << "Exit on row 5 is cut off";
 }
 
 TEST(NoColour, ThePlatformKnowsTheBarsAttribute) {

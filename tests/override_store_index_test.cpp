@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "launcher/state/key_compare.h"
 #include "tests/launcher_fixture.h"
 #include "tests/sjis_helper.h"
 #include "tests/store_walk_oracle.h"
@@ -26,7 +27,19 @@ std::string random_line(std::mt19937& rng) {
       "locate=3,4", "max=60,20", "info=a b", "wallpaper=\"ab\"", "wallpaper=ls", "attr_cursor=1f", "ATTR_WALL=0x70",
       "exitprompt=on", "escape2top=on", "currenttimedisp=on", "timeroff", "TimerOff", "change", "Change",
       "  CHECK=on", "\tleftspace=off", "LOCATE=1,1", "Info=x", "junk", "", "{ 1}", "xxxRTTIME=1:00", "ID=3 ",
+      // Lines the reader does not take, which the rewrite keeps.
+      "# a comment", "rem ID=3", "  ", "\t# indented", "xxx", "ID=12345", "  id=77", "STARTTIMEX=1:00", "[x]",
+      "ACCEL=", "max=70,30", "AFTER=120", "STARTTIME=0:00",
+      // Values that cannot be read whole leave the earlier line in force.
+      "locate=zz", "locate=7", "locate=8,x", "attr_cursor=zz", "ATTR_WALL=", "max=x",
   };
+  // Bytes after a NUL: the parsers never see them, the rewrite keeps them.
+  static const char* const kNulLines[][2] = {{"info=a", "b.txt"}, {"CHECK=on", "x"}, {"junk", "y"}, {"", "z"},
+                                             {"ID=4", "q"}, {"change", "!"}};
+  if (rng() % 40 == 0) {
+    const auto& nul = kNulLines[rng() % std::size(kNulLines)];
+    return std::string(nul[0]) + '\0' + nul[1];
+  }
   std::string line = kLines[rng() % std::size(kLines)];
   for (char& c : line)
     if (rng() % 4 == 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
@@ -58,6 +71,59 @@ TEST(OverrideStoreIndex, MarksWhatTheWalkOverTheWholeStoreMarks) {
   for (int file = 0; file < 300; ++file) {
     std::string state = random_state_file(rng, 1 + static_cast<int>(rng() % 400));
     expect_index_matches_walk(menu_of_shared_ids(), state, "random state file #" + std::to_string(file));
+    if (HasFailure()) break;
+  }
+}
+
+namespace {
+
+// The file up to and with its last "change" line: nothing after it.
+std::string up_to_last_change(const std::string& state) {
+  size_t cut = std::string::npos;
+  for (size_t at = 0; at < state.size();) {
+    size_t end = state.find('\n', at);
+    end = end == std::string::npos ? state.size() : end + 1;
+    std::string_view line(state.data() + at, end - at);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    line = line.substr(0, line.find('\0'));  // what the reader sees of it
+    if (same_any_case(line, "change")) cut = end;
+    at = end;
+  }
+  return cut == std::string::npos ? state : state.substr(0, cut);
+}
+
+// A run on the file the rewrite wrote takes from it what the run before
+// took from the original: settings, the next start time and the items'
+// keys; and a second rewrite writes the same file again.
+void expect_rewrite_changes_no_effect(const std::string& menu, const std::string& state, int hour, int minute,
+                                      const std::string& what) {
+  const std::string menu_path = write_temp_file("menu.bat", menu);
+  const std::string state_path = write_temp_file("state.txt", state);
+  const std::string before = karvel_oracle::run_outcome(menu_path, state_path, hour, minute);
+  if (before.find("state=0") == std::string::npos) return;  // a reading error ends the run before any rewrite
+  const std::string once = karvel_oracle::rewritten(menu_path, state_path, hour, minute);
+  const std::string again_path = write_temp_file("state-rewritten.txt", once);
+  EXPECT_EQ(karvel_oracle::run_outcome(menu_path, again_path, hour, minute), before)
+      << what << "\n--- original:\n" << state << "\n--- rewritten:\n" << once;
+  EXPECT_EQ(karvel_oracle::rewritten(menu_path, again_path, hour, minute), once) << what << ": a second rewrite";
+}
+
+}  // namespace
+
+TEST(OverrideStoreRewrite, ARunOnTheRewrittenFileTakesWhatTheRunBeforeTook) {
+  expect_rewrite_changes_no_effect(
+      menu_of_shared_ids(),
+      crlf_lines({"# kept", "STARTTIME=1:00", "ID=3", "STARTTIME=6:00", "note", "ID=99", "STARTTIME=5:30", "ID=3",
+                  "STARTTIME=6:05", "max=60,20", "max=70,10", "change"}),
+      5, 0, "the examples");
+  std::mt19937 rng(20261221);
+  for (int file = 0; file < 400; ++file) {
+    std::string state = random_state_file(rng, 1 + static_cast<int>(rng() % 120));
+    const int hour = static_cast<int>(rng() % 24), minute = static_cast<int>(rng() % 60);
+    // The menu asks for the rewrite in every run; a file with change lines
+    // is cut after its last one, as the rewrite then leaves nothing behind it.
+    expect_rewrite_changes_no_effect(menu_of_shared_ids(), up_to_last_change(state), hour, minute,
+                                     "random state file #" + std::to_string(file));
     if (HasFailure()) break;
   }
 }

@@ -29,6 +29,7 @@ TEST(KarvelEntry, UsageAndFileErrors) {
   std::string many = ":KARVEL_INI\n{ 0}\n";
   for (int i = 0; i < 257; ++i) many += "[x]\n";
   std::string too_many = write_temp_file("many.bat", many);
+  std::string wide_id = write_temp_file("wide.bat", ":KARVEL_INI\n{ 0}\n[a]\nID=40000\n:END_KARVEL_INI\n");
   struct Case {
     std::vector<std::string> args;
     std::string out;
@@ -40,6 +41,7 @@ TEST(KarvelEntry, UsageAndFileErrors) {
       {{"-?", missing}, sjis("ファイルが開けません\n") + "-?" + sjis("ファイルの記述エラーだよん。\n")},
       {{bad_menu}, bad_menu + sjis("ファイルの記述エラーだよん。\n")},
       {{too_many}, sjis("アイテム数が多すぎます。\n") + too_many + sjis("ファイルの記述エラーだよん。\n")},
+      {{wide_id}, wide_id + sjis("ファイルの記述エラーだよん。\n")},
   };
   for (const auto& c : cases) {
     RunOutcome r = run(c.args);

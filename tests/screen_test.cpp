@@ -52,8 +52,8 @@ TEST(Screen, WritesExactlyTheBytesAndControlBytesMoveThePosition) {
   p.set_cursor(4, 2);
   p.put_attr_text(1, 0, "a", 1, 0x1f);
   EXPECT_EQ(p.row_text(0), " a");
-  EXPECT_EQ(p.cell(1, 0).attr, 0x1f);
-  EXPECT_EQ(p.cell(0, 0).attr, 0x07);
+  EXPECT_EQ(p.written(1, 0).attr, 0x1f);
+  EXPECT_EQ(p.written(0, 0).attr, 0x07);
   p.put_attr_text(0, 1, "xy\x08z\x07\x0dQ\x0aR", 9, 0x02);
   EXPECT_EQ(p.row_text(1), "Qz");
   EXPECT_EQ(p.row_text(2), " R");
@@ -91,9 +91,12 @@ TEST(MenuWindow, ShadowInTheRightColumnAndOneRowBelow) {
   at.k.settings.shadow = 1;
   compute_opening_directions(at.k);
   ASSERT_TRUE(draw_menu_window(at.k, 0, 0, 0));
-  EXPECT_EQ(rows(at.p, 1, 5), "┌───┐\n│File》?\n│Exit  ?\n│      ?\n└|");
+  // The shadow takes the right border's second half: its first half is a
+  // blank, never half a glyph.
+  EXPECT_EQ(rows(at.p, 1, 5), "┌───┐\n│File》\n│Exit\n│\n└|");
+  EXPECT_EQ(utf8(at.p.raw_row_text(2)), "│File》?") << "the bytes as written";
   for (int r = 2; r <= 4; ++r) EXPECT_EQ(at.p.attr_row(r, 9, 1), "70") << r;
-  EXPECT_EQ(at.p.cell(9, 2).byte, ' ');
+  EXPECT_EQ(at.p.written(9, 2).byte, ' ');
   EXPECT_EQ(at.p.attr_row(5, 0, 10), "07070770707070707070");
   EXPECT_EQ(at.p.row_text(5).substr(2), "|");
 }
@@ -214,7 +217,7 @@ TEST(Wallpaper, PatternRowsAndARepaintedRectangleMatchTheWholeScreen) {
   EXPECT_EQ(at.p.row_text(0), ab);
   EXPECT_EQ(at.p.row_text(1), cd);
   EXPECT_EQ(at.p.row_text(2), ab);
-  EXPECT_EQ(at.p.cell(79, 0).byte, ' ') << "the last column is never written";
+  EXPECT_EQ(at.p.written(79, 0).byte, ' ') << "the last column is never written";
   EXPECT_EQ(at.p.attr_row(0, 78, 2), "1707");
   std::string whole = at.p.screen_text();
 
@@ -224,6 +227,23 @@ TEST(Wallpaper, PatternRowsAndARepaintedRectangleMatchTheWholeScreen) {
   const MenuWindow& w = at.k.screen.window;
   repaint_wallpaper_rect(at.k, w.left, w.top, w.height, w.width);
   EXPECT_EQ(at.p.screen_text(), whole);
+}
+
+// A pattern of one double-byte character: 79 bytes a row end in its first
+// byte, shown as a blank; a window closed at an odd column gives back the
+// pattern's characters whole on both its sides.
+TEST(Wallpaper, ADoubleByteCharacterCutByTheRowEndOrASpanIsBlankOrWhole) {
+  LauncherAt at;
+  at.k.settings.wallpaper = "\"" + sjis("あ") + "\"";
+  prepare_wallpaper(at.k);
+  paint_wallpaper(at.k);
+  std::string row;
+  for (int i = 0; i < 39; ++i) row += "あ";
+  EXPECT_EQ(utf8(at.p.row_text(3)), row) << "column 78 holds half a character: a blank";
+  EXPECT_EQ(static_cast<unsigned char>(at.p.written(78, 3).byte), 0x82);
+  put_text(at.k, 9, 3, "window");
+  repaint_wallpaper_rect(at.k, 9, 3, 1, 6);
+  EXPECT_EQ(utf8(at.p.row_text(3)), row) << "the characters at columns 8-9 and 14-15 whole again";
 }
 
 TEST(Wallpaper, LeftspaceKeepsTheColumnsLeftOfTheTopMenu) {
@@ -283,7 +303,7 @@ TEST(Clock, FillsTheFourteenColumnsBeforeTheLast) {
   at.k.settings.currenttimedisp = 1;
   EXPECT_EQ(clock_tick(at.k), 0);
   EXPECT_EQ(at.p.row_text(0), std::string(65, ' ') + " 3/09  7:05:03");
-  EXPECT_EQ(at.p.cell(79, 0).byte, ' ');
+  EXPECT_EQ(at.p.written(79, 0).byte, ' ');
 }
 
 TEST(Clock, DueOnlyInTheMinuteOfTheNextStartTime) {

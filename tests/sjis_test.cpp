@@ -21,8 +21,8 @@ TEST(SjisClass, ClassesOfTheBytesOfAText) {
   };
   for (const auto& c : cases)
     for (size_t i = 0; i < c.classes.size(); ++i)
-      EXPECT_EQ(sjis_class_at(c.text, static_cast<int>(i)), c.classes[i]) << c.what << " at " << i;
-  EXPECT_EQ(sjis_class_at("abc", -1), -1);
+      EXPECT_EQ(static_cast<int>(sjis_class_at(c.text, static_cast<int>(i))), c.classes[i]) << c.what << " at " << i;
+  EXPECT_EQ(sjis_class_at("abc", -1), karvel::SjisClass::kNone);
 }
 
 TEST(SjisClass, CutNeverSplitsADoubleByteCharacter) {

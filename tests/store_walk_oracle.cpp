@@ -51,20 +51,10 @@ void walk_and_mark(karvel::OverrideStore& store, bool item_line, int16_t id, std
   });
 }
 
-std::string read_outcome(const std::string& menu_path, const std::string& state_path, int hour, int minute,
-                         karvel::SupersedeWalk walk) {
-  platform::MemoryPlatform p;
-  p.clock.hour = hour;
-  p.clock.minute = minute;
-  karvel::Launcher k(p);
-  k.store.walk = walk;
-  std::string out;
+namespace {
+
+void add_effects(std::string& out, const karvel::Launcher& k) {
   auto add = [&](const char* name, long v) { out += std::string(name) + "=" + std::to_string(v) + "\n"; };
-  add("menu", karvel::read_menu_file(k, menu_path, karvel::kMenuDefinition));
-  add("state", karvel::read_menu_file(k, state_path, karvel::kTimerState));
-  add("used", static_cast<long>(k.store.store_used));
-  if (k.store.store_text) out += "store=" + std::string(k.store.store_text, k.store.store_used) + "\n";
-  add("change", k.store.change_flag);
   const karvel::Settings& s = k.settings;
   for (long v : {long{s.locate_col}, long{s.locate_row}, long{s.leftspace}, long{s.currenttimedisp}, long{s.shadow},
                  long{s.exitprompt}, long{s.escape2top}, long{s.attr_normal}, long{s.attr_shadow},
@@ -80,6 +70,50 @@ std::string read_outcome(const std::string& menu_path, const std::string& state_
     add("accel", it.accel_key);
     add("check", it.check_mode);
   }
+}
+
+// Reads both files into k; the two results as text.
+std::string read_both(karvel::Launcher& k, const std::string& menu_path, const std::string& state_path) {
+  std::string out = "menu=" + std::to_string(karvel::read_menu_file(k, menu_path, karvel::kMenuDefinition));
+  return out + " state=" + std::to_string(karvel::read_menu_file(k, state_path, karvel::kTimerState)) + "\n";
+}
+
+}  // namespace
+
+std::string run_outcome(const std::string& menu_path, const std::string& state_path, int hour, int minute) {
+  platform::MemoryPlatform p;
+  p.clock.hour = hour;
+  p.clock.minute = minute;
+  karvel::Launcher k(p);
+  std::string out = read_both(k, menu_path, state_path);
+  add_effects(out, k);
+  return out;
+}
+
+std::string rewritten(const std::string& menu_path, const std::string& state_path, int hour, int minute) {
+  platform::MemoryPlatform p;
+  p.clock.hour = hour;
+  p.clock.minute = minute;
+  karvel::Launcher k(p);
+  read_both(k, menu_path, state_path);
+  return karvel::state_file_content(k.store);
+}
+
+std::string read_outcome(const std::string& menu_path, const std::string& state_path, int hour, int minute,
+                         karvel::SupersedeWalk walk) {
+  platform::MemoryPlatform p;
+  p.clock.hour = hour;
+  p.clock.minute = minute;
+  karvel::Launcher k(p);
+  k.store.walk = walk;
+  std::string out;
+  auto add = [&](const char* name, long v) { out += std::string(name) + "=" + std::to_string(v) + "\n"; };
+  add("menu", karvel::read_menu_file(k, menu_path, karvel::kMenuDefinition));
+  add("state", karvel::read_menu_file(k, state_path, karvel::kTimerState));
+  add("used", static_cast<long>(k.store.store_used));
+  if (k.store.store_text) out += "store=" + std::string(k.store.store_text, k.store.store_used) + "\n";
+  add("change", k.store.change_flag);
+  add_effects(out, k);
   out += "printed=" + p.out.bytes + "\n";
   // Last: the marking pass of the write-back changes the store.
   out += "written=" + karvel::state_file_content(k.store) + "\n";

@@ -23,3 +23,13 @@ std::string read_outcome(const std::string& menu_path, const std::string& state_
                          karvel::SupersedeWalk walk);
 
 }  // namespace karvel_oracle
+
+namespace karvel_oracle {
+
+// What a run takes from the two files at a fixed clock, as text: the
+// reader's results, the settings, the schedule and the items' keys.
+std::string run_outcome(const std::string& menu_path, const std::string& state_path, int hour, int minute);
+// The state file as the rewrite writes it after that run.
+std::string rewritten(const std::string& menu_path, const std::string& state_path, int hour, int minute);
+
+}  // namespace karvel_oracle

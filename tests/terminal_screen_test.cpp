@@ -85,6 +85,7 @@ namespace {
 struct Write {
   int col;
   std::string cp932;
+  size_t row_text_count = 0;  // > 0: that many bytes of a row text from its byte col
 };
 
 // What a fresh 12-column terminal is sent for row 0 after the writes, as
@@ -93,7 +94,12 @@ struct Write {
 std::string row_shown(std::initializer_list<Write> writes) {
   platform::TerminalScreen t(12, 2, "UTF-8");
   t.set_cursor(0, 1);
-  for (const auto& w : writes) t.put(w.col, 0, w.cp932.data(), w.cp932.size(), 0x07);
+  for (const auto& w : writes) {
+    if (w.row_text_count > 0)
+      t.put_row_text(0, w.cp932.data(), w.cp932.size(), static_cast<size_t>(w.col), w.row_text_count, 0x07);
+    else
+      t.put(w.col, 0, w.cp932.data(), w.cp932.size(), 0x07);
+  }
   std::string out = t.take_output(), text;
   for (size_t i = 0; i < out.size();) {
     if (out[i] != '\033') {
@@ -112,22 +118,24 @@ std::string row_shown(std::initializer_list<Write> writes) {
 
 }  // namespace
 
-TEST(TerminalScreen, PairsAreDecidedAlongTheRowFromItsLeftEnd) {
+TEST(TerminalScreen, PairsOnlyWhatBelongsTogether) {
   const std::string dot = sjis("・");  // 81 45
+  const std::string dots = dot + dot + dot;
   struct Case {
     const char* what;
     std::initializer_list<Write> writes;
     std::string shown;
   } cases[] = {
-      {"a first byte and a second byte written apart are one character", {{0, "\x82"}, {1, "\xa0"}}, "@0あ"},
-      {"a span repainted from a second byte shows whole characters again",
-       {{0, dot + dot + dot}, {1, "    "}, {1, "\x45\x81\x45\x81"}}, "@0・・・"},
+      {"a first byte and a second byte written apart are no character", {{0, "\x82"}, {1, "\xa0"}}, "@0  "},
+      {"a span of a row text repainted from a second byte shows whole characters again",
+       {{0, dots, dots.size()}, {1, "    "}, {1, dots, 4}}, "@0・・・"},
+      {"an ordinary write of the same bytes does not join them", {{0, dots, dots.size()}, {1, "    "}, {1, dots.substr(1, 4)}},
+       "@0 E・  "},
       {"a first byte whose partner was overwritten is a blank", {{0, dot}, {1, " "}}, "@0  "},
       {"a first byte in the last column is a blank", {{10, "a\x82"}}, "@10a "},
       {"a first byte before a cell never written is a blank", {{3, "\x82"}}, "@3 "},
-      {"a second byte whose first byte was overwritten is a single byte", {{0, dot}, {0, "a"}}, "@0aE"},
-      {"a first byte pairs with whatever valid second byte follows", {{1, sjis("あ")}, {0, "\x81"}},
-       "@0≠  "},
+      {"a second byte whose first byte was overwritten is a blank", {{0, dot}, {0, "a"}}, "@0a "},
+      {"a first byte never pairs with the first byte of another text", {{1, sjis("あ")}, {0, "\x81"}}, "@0 あ"},
   };
   for (const auto& c : cases) EXPECT_EQ(row_shown(c.writes), c.shown) << c.what;
 }
@@ -136,12 +144,15 @@ TEST(TerminalScreen, AChangedRowSendsOnlyTheCharactersThatChanged) {
   platform::TerminalScreen t(20, 3, "UTF-8");
   t.set_cursor(0, 2);
   const std::string pattern = sjis("・・karvel・・");
-  put(t, 0, 1, pattern);
+  t.put_row_text(1, pattern.data(), pattern.size(), 0, pattern.size(), 0x07);
+  t.take_output();
   EXPECT_EQ(put(t, 3, 1, "123"), "\033[2;3H 123\033[3H")
       << "a write over the second byte: the first byte's character goes blank";
-  EXPECT_EQ(put(t, 3, 1, std::string(pattern, 3, 3)), "\033[2;3H・ka\033[3H")
+  t.put_row_text(1, pattern.data(), pattern.size(), 3, 3, 0x07);
+  EXPECT_EQ(t.take_output(), "\033[2;3H・ka\033[3H")
       << "the repaint from the second byte sends those characters, nothing else";
-  EXPECT_EQ(put(t, 0, 1, pattern), "") << "nothing changed, nothing sent";
+  t.put_row_text(1, pattern.data(), pattern.size(), 0, pattern.size(), 0x07);
+  EXPECT_EQ(t.take_output(), "") << "nothing changed, nothing sent";
 }
 
 TEST(TerminalScreen, WithoutColoursOnlyTheChoiceStandsOut) {

@@ -25,15 +25,15 @@ std::string menu_file(std::initializer_list<std::string_view> settings = {}) {
 // Runs until the keys are used up and the menu has waited idle a while.
 struct IdleRun {
   platform::MemoryPlatform p{80, 25};
-  IdleRun(const std::string& menu, const std::string& keys, karvel::CursorMode mode,
+  IdleRun(const std::string& menu, const std::string& keys, const char* cursor,
           void (*more)(platform::MemoryPlatform&) = nullptr) {
     p.idle_limit_seconds = 2;
     p.type_later(keys);
     if (more) more(p);
-    karvel::UserChoices user;
-    user.cursor = mode;
+    karvel::UserEnvironment env;
+    if (cursor) env.cursor = cursor;
     std::vector<const char*> argv{"karvel", menu.c_str()};
-    EXPECT_THROW(karvel::run_karvel(2, argv.data(), p, nullptr, user), platform::IdleTooLong);
+    EXPECT_THROW(karvel::run_karvel(2, argv.data(), p, nullptr, env), platform::IdleTooLong);
   }
   // The text from the waiting cursor to the end of its row.
   std::string under_cursor() const {
@@ -66,7 +66,7 @@ TEST(WaitingCursor, TheBarModeCursorStandsOnTheCaptionOfTheHighlightedLine) {
       {"a resize", kDown + kDown, "Edit", [](platform::MemoryPlatform& p) { p.resize_later(60, 20); }},
   };
   for (const auto& c : cases) {
-    IdleRun run(menu_file(), c.keys, karvel::CursorMode::kBar, c.more);
+    IdleRun run(menu_file(), c.keys, "bar", c.more);
     EXPECT_TRUE(run.under_cursor().starts_with(c.shows)) << c.what << ": " << run.under_cursor();
     EXPECT_TRUE(run.p.cursor_visible) << c.what;
     EXPECT_EQ(run.p.cursor_row, run.p.rows - 2) << c.what << ": the parked place is kept for the ways out";
@@ -76,34 +76,34 @@ TEST(WaitingCursor, TheBarModeCursorStandsOnTheCaptionOfTheHighlightedLine) {
 TEST(WaitingCursor, TheExitPromptWaitsOnItsAnswerLine) {
   platform::MemoryPlatform p{80, 25};
   p.type_later(kEsc);
-  karvel::UserChoices user;
-  user.cursor = karvel::CursorMode::kBar;
+  karvel::UserEnvironment env;
+  env.cursor = "bar";
   std::string menu = menu_file({"exitprompt=on"});
   std::vector<const char*> argv{"karvel", menu.c_str()};
-  EXPECT_THROW(karvel::run_karvel(2, argv.data(), p, nullptr, user), platform::KeyScriptExhausted);
+  EXPECT_THROW(karvel::run_karvel(2, argv.data(), p, nullptr, env), platform::KeyScriptExhausted);
   ASSERT_GE(p.waiting_col, 0);
   EXPECT_TRUE(p.row_text(p.waiting_row).substr(static_cast<size_t>(p.waiting_col)).starts_with(karvel::texts::kExitPrompt))
       << utf8(p.row_text(p.waiting_row));
 
-  IdleRun declined(menu, kEsc + "n", karvel::CursorMode::kBar);
+  IdleRun declined(menu, kEsc + "n", "bar");
   EXPECT_TRUE(declined.under_cursor().starts_with("File")) << "back to the top menu: " << declined.under_cursor();
 }
 
 TEST(WaitingCursor, HiddenOrParkedItStaysAtItsPlace) {
-  IdleRun hidden(menu_file(), kDown, karvel::CursorMode::kHidden);
+  IdleRun hidden(menu_file(), kDown, "hidden");
   EXPECT_FALSE(hidden.p.cursor_visible);
   EXPECT_EQ(hidden.p.waiting_col, -1) << "at its parked place";
   EXPECT_EQ(hidden.p.cursor_col, 0);
   EXPECT_EQ(hidden.p.cursor_row, 23);
 
-  IdleRun parked(menu_file(), kDown, karvel::CursorMode::kParked);
+  IdleRun parked(menu_file(), kDown, nullptr);
   EXPECT_TRUE(parked.p.cursor_visible);
   EXPECT_EQ(parked.p.waiting_col, -1);
   EXPECT_EQ(parked.p.cursor_row, 23);
 }
 
 TEST(WaitingCursor, TheWallpaperCommandRunsAtTheTopLeftAndTheCursorIsParkedAfter) {
-  IdleRun run(menu_file({"wallpaper=draw-it"}), "f" + kEsc, karvel::CursorMode::kBar);
+  IdleRun run(menu_file({"wallpaper=draw-it"}), "f" + kEsc, "bar");
   ASSERT_EQ(run.p.commands.size(), 2u) << "at start, and when the submenu closed";
   for (const auto& [col, row] : run.p.command_cursors) {
     EXPECT_EQ(col, 0);

@@ -155,6 +155,13 @@ TEST(WholeRun, AStartTimeThatComesWhileWaiting) {
   EXPECT_EQ(s.p.row_text(0).substr(44, 18), "-Next Timer 10:01-");
 }
 
+TEST(WholeRun, WithoutAWallpaperNextTimerShowsFromTheStart) {
+  Session s;  // 9 March, 10:00:00
+  s.run(crlf_lines({":KARVEL_INI", "{ 0}", "[a]", "ID=4", "AFTER=1", ":END_KARVEL_INI"}), "");
+  EXPECT_EQ(s.code, 4);
+  EXPECT_EQ(s.p.row_text(0).substr(44), " Next Timer 10:01") << "as a repaint shows it";
+}
+
 TEST(WholeRun, AStartTimeInTheStartMinuteDoesNotFireThen) {
   Session s;
   s.p.clock.second = 30;
@@ -247,10 +254,78 @@ TEST(WriteBack, RewritesTheFileOnceWithoutItsSupersededLines) {
       {"group lines are written as ID=%d", {"id=003", "check=ON", "change"}, "ID=3\ncheck=ON\n"},
       {"settings stay in their places", {"shadow=on", "leftspace=on", "ID=3", "CHECK=on", "SHADOW=off", "change"},
        "leftspace=on\nID=3\nCHECK=on\nSHADOW=off\n"},
-      {"ID= lines without keys, and keys of an unknown id, disappear",
-       {"ID=3", "ID=99", "CHECK=on", "ID=4", "ACCEL=F3", "change"}, "ID=4\nACCEL=F3\n"},
+      {"ID= lines without keys disappear; an unknown id stays with its keys",
+       {"ID=3", "ID=99", "CHECK=on", "ID=4", "ACCEL=F3", "change"}, "ID=99\nCHECK=on\nID=4\nACCEL=F3\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(state_after(crlf_lines(c.lines)), crlf(c.after)) << c.what;
+}
+
+TEST(WriteBack, KeepsEveryLineItDoesNotTakeInItsPlace) {
+  using namespace std::literals;
+  struct Case {
+    const char* what;
+    std::initializer_list<std::string_view> lines;
+    std::string after;
+  } cases[] = {
+      {"comments and blank lines, byte for byte", {"# timers", "", "  ", "ID=3", "STARTTIME=10:00", "change"},
+       "# timers\n\n  \nID=3\nSTARTTIME=10:00\n"},
+      {"a key line before any ID= line", {"CHECK=on", "ID=3", "CHECK=on", "change"}, "CHECK=on\nID=3\nCHECK=on\n"},
+      {"unknown text under an item stays with that item", {"ID=3", "note", "STARTTIME=10:00", "change"},
+       "ID=3\nnote\nID=3\nSTARTTIME=10:00\n"},
+      {"and keeps its group when the key beside it is superseded",
+       {"ID=3", "STARTTIME=10:00", "note", "ID=3", "STARTTIME=11:00", "change"},
+       "ID=3\nnote\nID=3\nSTARTTIME=11:00\n"},
+      {"an ID= line of no item, with its keys, as it stands", {"  id=77", "\tSTARTTIME=9:00", "ACCEL=F2", "change"},
+       "  id=77\n\tSTARTTIME=9:00\nACCEL=F2\n"},
+      {"a key line the reader refuses is dropped", {"ID=3", "ACCEL=FF", "change"}, ""},
+      {"lines beginning xxx are no superseded lines", {"xxxRTTIME=1:00", "ID=3", "xxx", "change"},
+       "xxxRTTIME=1:00\nID=3\nxxx\n"},
+      {"the bytes after a NUL", {"info=a\0b.txt"sv, "ID=3", "CHECK=on\0x"sv, "junk\0y"sv, "change"},
+       "info=a\0b.txt\nID=3\nCHECK=on\0x\njunk\0y\n"s},
+      {"a superseded line goes with the bytes after its NUL", {"info=a\0old"sv, "info=b", "change"}, "info=b\n"},
+      {"nothing from the change line on", {"# a", "change", "# b", "ID=3", "note"}, "# a\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(state_after(crlf_lines(c.lines)), crlf(c.after)) << c.what;
+  // What is kept takes effect as before: the check mark of the NUL case.
+  platform::MemoryPlatform p;
+  karvel::Launcher k(p);
+  karvel::read_menu_file(k, write_temp_file("m.bat", menu_with_item_3()), karvel::kMenuDefinition);
+  karvel::read_menu_file(k, write_temp_file("s.txt", "ID=3\nCHECK=on\0x\ninfo=a\0b.txt\n"s), karvel::kTimerState);
+  EXPECT_EQ(k.table.items[0].check_mode, 1);
+  EXPECT_EQ(k.settings.info, "a");
+}
+
+TEST(WriteBack, AMenuDefinitionFileIsNeverRewrittenAsTheStateFile) {
+  const std::string menu = crlf_lines({"@echo off", ":KARVEL_INI", "{ 0}", "[a]", "ID=3", ":END_KARVEL_INI", "rem x"});
+  const std::string dir = temp_dir();
+  struct Case {
+    const char* what;
+    std::string menu_bytes, state_bytes;  // state_bytes empty: the menu file itself
+    bool hard_link = false;
+  } cases[] = {
+      {"the same path", menu + "change\r\n", ""},
+      {"a second name of the same file", menu + "change\r\n", "", true},
+      {"a state file that holds the start marker", crlf_lines({":KARVEL_INI", "change", "{ 0}", "[a]", "ID=3", ":END_KARVEL_INI"}),
+       crlf_lines({"ID=3", "CHECK=on", ":karvel_ini", "change"})},
+  };
+  for (const auto& c : cases) {
+    const std::string menu_path = write_temp_file("self.bat", c.menu_bytes);
+    std::string state_path = menu_path;
+    if (c.hard_link) {
+      state_path = dir + "self-link.bat";
+      std::filesystem::remove(state_path);
+      std::filesystem::create_hard_link(menu_path, state_path);
+    } else if (!c.state_bytes.empty()) {
+      state_path = write_temp_file("marker-state.txt", c.state_bytes);
+    }
+    const std::string before = read_file_bytes(state_path);
+    platform::MemoryPlatform p{80, 25};
+    p.type_later(kEsc);
+    const char* argv[] = {"karvel", menu_path.c_str(), state_path.c_str()};
+    EXPECT_EQ(karvel::run_karvel(3, argv, p), 0) << c.what << ": the menu goes on";
+    EXPECT_EQ(read_file_bytes(state_path), before) << c.what;
+    EXPECT_EQ(p.out.bytes, sjis("タイマー状態ファイルがメニュー定義ファイルなので、書き換えません。\n")) << c.what;
+  }
 }
 
 TEST(WriteBack, WithoutChangeTheFileStaysByteForByte) {
@@ -325,4 +400,23 @@ TEST(WriteBack, KeepsModeLinksAndTargets) {
   std::filesystem::create_hard_link(target, hard);
   EXPECT_EQ(write_back_with(hard, nullptr), 1);
   EXPECT_EQ(read_file_bytes(target), crlf("ID=3\nCHECK=on\n")) << "both names still share the file";
+}
+
+TEST(WriteBack, AStoreThatWouldPassItsBoundIsDroppedAndTheFileStays) {
+  // Comments the rewrite would keep, past the store's 16 MiB, then lines that
+  // take effect and ask for the rewrite.
+  std::string state;
+  const std::string comment = "# " + std::string(1000, 'c') + "\r\n";
+  while (state.size() < (size_t{17} << 20)) state += comment;
+  state += crlf_lines({"ID=3", "CHECK=on", "shadow=on", "change"});
+  const std::string path = write_temp_file("huge-state.txt", state);
+  platform::MemoryPlatform p;
+  karvel::Launcher k(p);
+  ASSERT_EQ(karvel::read_menu_file(k, write_temp_file("m.bat", menu_with_item_3()), karvel::kMenuDefinition), 0);
+  ASSERT_EQ(karvel::read_menu_file(k, path, karvel::kTimerState), 0);
+  EXPECT_EQ(k.table.items[0].check_mode, 1) << "the lines still take effect";
+  EXPECT_EQ(k.settings.shadow, 1);
+  EXPECT_EQ(k.store.store_text, nullptr) << "the store is dropped";
+  EXPECT_EQ(karvel::write_back_state_file(k, path), 1);
+  EXPECT_EQ(read_file_bytes(path), state) << "the file is not rewritten";
 }

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include "textscan/line_scan.h"
+#include "textscan/vector_line_scan.h"
 
 namespace textscan {
 
@@ -15,9 +16,6 @@ namespace {
 // every 4 KiB page of the mapping; a fetch does not fault, so one past the
 // end of what may be read is harmless.
 constexpr size_t kFetchAhead = 2048;
-
-// A byte that is not compared matches anything: its mask is all ones.
-uint64_t any_byte(const StartPattern& p, int a, int j) { return p.compared[a][j] ? 0 : ~uint64_t{0}; }
 
 __attribute__((target("avx512bw"))) uint64_t avx512_scan(const char* at, size_t n, const StartPattern& p,
                                                          uint64_t* line_feed_before, uint64_t* starts,
@@ -59,93 +57,22 @@ __attribute__((target("avx512bw"))) uint64_t avx512_scan(const char* at, size_t 
   return any;
 }
 
-__attribute__((target("avx2"))) uint64_t avx2_scan(const char* at, size_t n, const StartPattern& p,
-                                                   uint64_t* line_feed_before, uint64_t* starts,
-                                                   uint64_t* without_line_feed) {
-  const __m256i lf = _mm256_set1_epi8('\n'), first = _mm256_set1_epi8(p.first);
-  const __m256i r00 = _mm256_set1_epi8(p.rest[0][0]), r01 = _mm256_set1_epi8(p.rest[0][1]);
-  const __m256i r10 = _mm256_set1_epi8(p.rest[1][0]), r11 = _mm256_set1_epi8(p.rest[1][1]);
-  const __m256i d00 = _mm256_set1_epi8(static_cast<char>(any_byte(p, 0, 0)));
-  const __m256i d01 = _mm256_set1_epi8(static_cast<char>(any_byte(p, 0, 1)));
-  const __m256i d10 = _mm256_set1_epi8(static_cast<char>(any_byte(p, 1, 0)));
-  const __m256i d11 = _mm256_set1_epi8(static_cast<char>(any_byte(p, 1, 1)));
-  uint64_t carry = *line_feed_before, any = 0, empty = 0;
-  for (size_t k = 0; k < n; ++k, at += kScanSuperblock) {
-    uint64_t l[4], s[4];
-    for (int j = 0; j < 4; ++j) {
-      uint64_t lj = 0, fj = 0;
-      for (int half = 0; half < 2; ++half) {
-        const char* b = at + 64 * j + 32 * half;
-        __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-        __m256i one_on = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 1));
-        __m256i two_on = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 2));
-        __m256i a = _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(one_on, r00), d00),
-                                     _mm256_or_si256(_mm256_cmpeq_epi8(two_on, r01), d01));
-        __m256i c = _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(one_on, r10), d10),
-                                     _mm256_or_si256(_mm256_cmpeq_epi8(two_on, r11), d11));
-        __m256i head = _mm256_and_si256(_mm256_cmpeq_epi8(here, first), _mm256_or_si256(a, c));
-        lj |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, lf))))
-              << (32 * half);
-        fj |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(head))) << (32 * half);
-      }
-      l[j] = lj;
-      s[j] = ((lj << 1) | carry) & fj;
-      carry = lj >> 63;
-    }
-    if ((s[0] | s[1] | s[2] | s[3]) == 0 && (l[0] | l[1] | l[2] | l[3]) != 0) continue;
-    for (int j = 0; j < 4; ++j) {
-      starts[4 * k + j] = s[j];
-      any |= static_cast<uint64_t>(s[j] != 0) << (4 * k + j);
-    }
-    empty |= static_cast<uint64_t>((l[0] | l[1] | l[2] | l[3]) == 0) << k;
-  }
-  *line_feed_before = carry;
-  *without_line_feed = empty;
-  return any;
-}
+// SSE2 is part of every x86-64 processor: no target needed. AVX2 is the
+// same body over vectors of 32 bytes, in a file built for it.
+struct Sse2 {
+  using Vector = __m128i;
+  static constexpr int kWidth = 16;
+  static Vector splat(char c) { return _mm_set1_epi8(c); }
+  static Vector load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+  static Vector equal(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }
+  static Vector both(Vector a, Vector b) { return _mm_and_si128(a, b); }
+  static Vector either(Vector a, Vector b) { return _mm_or_si128(a, b); }
+  static uint64_t bits(Vector v) { return static_cast<uint16_t>(_mm_movemask_epi8(v)); }
+};
 
-// SSE2 is part of every x86-64 processor: no target needed.
 uint64_t sse2_scan(const char* at, size_t n, const StartPattern& p, uint64_t* line_feed_before, uint64_t* starts,
                    uint64_t* without_line_feed) {
-  const __m128i lf = _mm_set1_epi8('\n'), first = _mm_set1_epi8(p.first);
-  const __m128i r00 = _mm_set1_epi8(p.rest[0][0]), r01 = _mm_set1_epi8(p.rest[0][1]);
-  const __m128i r10 = _mm_set1_epi8(p.rest[1][0]), r11 = _mm_set1_epi8(p.rest[1][1]);
-  const __m128i d00 = _mm_set1_epi8(static_cast<char>(any_byte(p, 0, 0)));
-  const __m128i d01 = _mm_set1_epi8(static_cast<char>(any_byte(p, 0, 1)));
-  const __m128i d10 = _mm_set1_epi8(static_cast<char>(any_byte(p, 1, 0)));
-  const __m128i d11 = _mm_set1_epi8(static_cast<char>(any_byte(p, 1, 1)));
-  uint64_t carry = *line_feed_before, any = 0, empty = 0;
-  for (size_t k = 0; k < n; ++k, at += kScanSuperblock) {
-    uint64_t l[4], s[4];
-    for (int j = 0; j < 4; ++j) {
-      uint64_t lj = 0, fj = 0;
-      for (int q = 0; q < 4; ++q) {
-        const char* b = at + 64 * j + 16 * q;
-        __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-        __m128i one_on = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 1));
-        __m128i two_on = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2));
-        __m128i a = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(one_on, r00), d00),
-                                  _mm_or_si128(_mm_cmpeq_epi8(two_on, r01), d01));
-        __m128i c = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(one_on, r10), d10),
-                                  _mm_or_si128(_mm_cmpeq_epi8(two_on, r11), d11));
-        __m128i head = _mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_or_si128(a, c));
-        lj |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, lf)))) << (16 * q);
-        fj |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(head))) << (16 * q);
-      }
-      l[j] = lj;
-      s[j] = ((lj << 1) | carry) & fj;
-      carry = lj >> 63;
-    }
-    if ((s[0] | s[1] | s[2] | s[3]) == 0 && (l[0] | l[1] | l[2] | l[3]) != 0) continue;
-    for (int j = 0; j < 4; ++j) {
-      starts[4 * k + j] = s[j];
-      any |= static_cast<uint64_t>(s[j] != 0) << (4 * k + j);
-    }
-    empty |= static_cast<uint64_t>((l[0] | l[1] | l[2] | l[3]) == 0) << k;
-  }
-  *line_feed_before = carry;
-  *without_line_feed = empty;
-  return any;
+  return vector_scan<Sse2>(at, n, p, line_feed_before, starts, without_line_feed);
 }
 
 // What the processor and the system offer, asked only when a scan first
@@ -180,7 +107,7 @@ BlockScan cpu_block_scan(ScanKernel kernel) {
     case ScanKernel::avx512:
       return support.avx512bw ? avx512_scan : nullptr;
     case ScanKernel::avx2:
-      return support.avx2 ? avx2_scan : nullptr;
+      return support.avx2 ? avx2_block_scan : nullptr;
     case ScanKernel::sse2:
       return sse2_scan;
     default:

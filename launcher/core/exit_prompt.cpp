@@ -36,9 +36,15 @@ int exit_prompt(Launcher& k) {
     --k.table.item_count;
     return 0;
   }
-  // 7. No: back to the top menu, nothing highlighted. The whole screen is
-  // painted, as Escape to the top does: repainting only the prompt's
-  // rectangle would leave the submenus of a Ctrl-C standing, closed.
+  // 7. No: back to the top menu, nothing highlighted. The prompt's own
+  // rectangle first, since the whole-screen painting leaves the columns
+  // that leftspace= keeps alone; then the whole screen, as Escape to the
+  // top does, so that the submenus of a Ctrl-C do not stay standing. A
+  // wallpaper command paints everything at once: it runs once.
+  if (k.settings.wallpaper.empty()) {
+    const MenuWindow w = k.screen.window;
+    repaint_wallpaper_rect(k, w.left, w.top, w.height, w.width);
+  }
   paint_wallpaper(k);
   --k.table.item_count;
   draw_info_box(k);

@@ -1,45 +1,47 @@
 // The lines of an input file as views into the bytes read, without a copy
 // per line: a state file that a script appends to may hold a million lines.
+// A line never ends only when the file does not (a sparse file, a pipe of
+// NULs): past kMaxPiece bytes it is read in pieces of that many, each a line
+// of its own, so the memory taken is one chunk and one piece whatever the
+// file holds.
 #pragma once
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string_view>
+
+#include "launcher/state/line_reader.h"
 
 namespace karvel {
 
 class FileLines {
  public:
-  // chunk: bytes asked of the file at a time.
-  explicit FileLines(std::FILE* file, size_t chunk = kChunk);
   static constexpr size_t kChunk = 1 << 16;
-  // The next line, however long, up to its line feed (a carriage return
-  // before it belongs to the line end) and then up to its first NUL byte;
-  // the last line of a file without a final line feed keeps what it holds.
-  // False at the end of the file. The view holds until the next call.
+  // Far above any real line of a menu or state file.
+  static constexpr size_t kMaxPiece = 1 << 16;
+  // chunk: bytes asked of the file at a time.
+  explicit FileLines(std::FILE* file, size_t chunk = kChunk, size_t max_piece = kMaxPiece);
+  // The next line (a line feed ends it, a carriage return before it belongs
+  // to the line end) or piece, up to its first NUL byte; the last line of a
+  // file without a final line feed keeps what it holds. False at the end of
+  // the file. The view holds until the next call.
   bool next(std::string_view& line);
+  // The line last given with the bytes after its NUL, if it has one.
+  std::string_view raw() const { return lines_.raw(); }
   // The line last given holds only ASCII bytes.
-  bool ascii() const { return ascii_; }
+  bool ascii() const { return lines_.ascii(); }
+  // Bytes the buffer holds: the same for a line of any length.
+  size_t capacity() const { return capacity_; }
 
  private:
   bool read_more();
-  void find_unusual(size_t from);
-  static bool is_ascii(std::string_view text);
-  template <typename Found>
-  size_t find(size_t from, Found found) const;
 
   std::FILE* file_;
   size_t chunk_;
+  size_t capacity_;              // room for one chunk after the unread part of one piece
   std::unique_ptr<char[]> buf_;  // left unset: a small file needs none of it cleared
-  size_t capacity_;              // bytes of buf_
-  size_t pos_ = 0;  // start of the next line
-  size_t end_ = 0;  // end of the bytes read
-  // The first NUL or non-ASCII byte at or after pos_, end_ for none: a line
-  // before it needs neither test, and one search serves many lines.
-  size_t unusual_ = 0;
+  LineReader lines_;
   bool eof_ = false;
-  bool ascii_ = true;
 };
 
 }  // namespace karvel

@@ -2,13 +2,17 @@
 
 #include <vector>
 
+#include "launcher/core/countdown.h"
+#include "launcher/core/default_item.h"
 #include "launcher/core/exit_prompt.h"
 #include "launcher/core/mouse.h"
+#include "launcher/core/outcome.h"
 #include "launcher/core/repaint.h"
 #include "launcher/screen/clock.h"
 #include "launcher/screen/info_box.h"
 #include "launcher/screen/menu_window.h"
 #include "launcher/screen/wallpaper.h"
+#include "launcher/state/menu_lines.h"
 
 namespace karvel {
 
@@ -49,12 +53,13 @@ int move_cursor(Launcher& k, int step) {
 int open_submenu(Launcher& k, int index) {
   const MenuItem& it = item(k, index);
   k.screen.current_menu = static_cast<int16_t>(-it.id);
-  draw_menu_window(k, k.screen.current_menu, it.pos_x, it.pos_y);
+  if (draw_menu_window(k, k.screen.current_menu, it.pos_x, it.pos_y)) highlight_default_line(k);
   return kNoDecision;
 }
 
 // Hotkeys, accelerators and Enter all end here.
 int choose_item(Launcher& k, int index) {
+  k.outcome.chosen_index = index;
   if (item(k, index).id < 0) return open_submenu(k, index);
   return item_result(k, index);
 }
@@ -100,6 +105,19 @@ int handle_event(Launcher& k, const platform::InputEvent& e) {
   }
 }
 
+// What the decision's key was: Enter or the arrow that acts as Enter, a
+// hotkey, an accelerator.
+const char* chosen_by(uint16_t key) {
+  if (key == kEnter || key == kLeft || key == kRight) return kByKey;
+  return is_extended(key) ? kByAccelerator : kByHotkey;
+}
+
+// Keys and the mouse give a running countdown's start time up; a new size
+// and Ctrl-L only paint.
+bool gives_countdown_up(const platform::InputEvent& e) {
+  return e.kind != platform::InputEvent::Kind::kScreenChanged;
+}
+
 }  // namespace
 
 int run_key_loop(Launcher& k) {
@@ -107,14 +125,20 @@ int run_key_loop(Launcher& k) {
   while (result == kNoDecision) {
     platform::InputEvent event = k.platform.take_event();
     if (event.kind != platform::InputEvent::Kind::kNone) {
+      if (gives_countdown_up(event)) cancel_countdown(k);
       result = handle_event(k, event);
+      if (result != kNoDecision) note_choice(k, result, kByMouse);
     } else if (k.platform.key_waiting()) {
       uint16_t key = read_key_code(k);
+      if (key != kCtrlL) cancel_countdown(k);
       result = handle_key(k, key);
+      if (result != kNoDecision) note_choice(k, result, chosen_by(key));
       if (result == 0 && !is_extended(key) && k.settings.exitprompt && !k.fatal) result = exit_prompt(k);
     } else if (clock_tick(k)) {
       result = k.schedule.next_start_item;
+      note_choice(k, result, kByTimer);
     } else {
+      show_countdown(k);
       k.platform.wait_for_key(ms_to_next_second(k));
     }
     if (k.fatal) return kRunFailed;
@@ -126,7 +150,7 @@ int run_key_loop(Launcher& k) {
 
 void show_waiting_cursor(Launcher& k) {
   const ScreenState& s = k.screen;
-  switch (k.user.cursor) {
+  switch (k.cursor_mode) {
     case CursorMode::kParked: return;
     case CursorMode::kHidden: k.platform.set_waiting_cursor(-1, -1, false); return;
     case CursorMode::kBar: {
@@ -181,20 +205,11 @@ int handle_key(Launcher& k, uint16_t key) {
 }
 
 int item_at_line(const Launcher& k, int line) {
-  int n = 0;
-  for (int i = 0; i < k.table.item_count; ++i) {
-    if (item(k, i).menu_no != k.screen.current_menu) continue;
-    if (n++ == line) return i;
-  }
-  return k.table.item_count;
+  const int index = item_index_of_line(k.table, k.screen.current_menu, line);
+  return index < 0 ? k.table.item_count : index;
 }
 
-int line_in_menu(const Launcher& k, int menu, int index) {
-  if (index < 0 || index >= k.table.item_count || item(k, index).menu_no != menu) return 0;
-  int n = 0;
-  for (int i = 0; i < index; ++i) n += item(k, i).menu_no == menu ? 1 : 0;
-  return n;
-}
+int line_in_menu(const Launcher& k, int menu, int index) { return line_of_item(k.table, menu, index); }
 
 MenuLine parent_menu(const Launcher& k, int menu) {
   for (int i = 0; i < k.table.item_count; ++i)

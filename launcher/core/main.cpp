@@ -1,7 +1,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <string>
 
 #include "launcher/core/run.h"
@@ -15,7 +15,8 @@
 // Only in the end-to-end build, never in the program itself: the clock can
 // start at a chosen time of day (KARVEL_E2E_START=HH:MM:SS) so that a test of
 // a start time need not wait for the real one, and the write-back can be made
-// slow (KARVEL_E2E_WRITE_DELAY_MS) so that a test can type while it runs.
+// slow (KARVEL_E2E_WRITE_DELAY_MS) so that a test can type while it runs;
+// the wake alarm can go to a file of the test's own (KARVEL_E2E_WAKEALARM).
 #include <cstdlib>
 #include <ctime>
 #include <unistd.h>
@@ -59,20 +60,25 @@ class E2ePlatform : public platform::PosixPlatform {
 
 namespace {
 
-// KARVEL_CURSOR: "bar" or "hidden"; unset or empty, the cursor stays parked.
-// Anything else is false, and a message.
-bool read_cursor_choice(karvel::UserChoices& user, platform::ConsoleOut& out) {
-  const char* value = std::getenv("KARVEL_CURSOR");
-  if (!value || !*value) return true;
-  if (std::strcmp(value, "bar") == 0) {
-    user.cursor = karvel::CursorMode::kBar;
-  } else if (std::strcmp(value, "hidden") == 0) {
-    user.cursor = karvel::CursorMode::kHidden;
-  } else {
-    out.text("karvel: KARVEL_CURSOR must be bar or hidden\n");
-    return false;
-  }
-  return true;
+// What the user's environment asks of the launcher, read here once.
+karvel::UserEnvironment read_user_environment() {
+  auto value = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto set_and_not_empty = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  karvel::UserEnvironment env;
+  const char* plain = std::getenv("KARVEL_PLAIN");
+  env.plain = set_and_not_empty("ACCESSIBLE") || (plain && std::string(plain) == "1");
+  env.result_fd = value("KARVEL_RESULT_FD");
+  env.log_path = value("KARVEL_LOG");
+  env.colors = value("KARVEL_COLORS");
+  env.no_color = set_and_not_empty("NO_COLOR");
+  env.cursor = value("KARVEL_CURSOR");
+  return env;
 }
 
 }  // namespace
@@ -84,7 +90,9 @@ int main(int argc, char** argv) {
   int ending_signal = 0;
   {
 #ifdef KARVEL_E2E_HOOKS
-    E2ePlatform p(KARVEL_WAKEALARM_PATH);
+    // A test that runs beside others may keep its wake alarm to itself.
+    const char* alarm = std::getenv("KARVEL_E2E_WAKEALARM");
+    E2ePlatform p(alarm ? alarm : KARVEL_WAKEALARM_PATH);
     p.start_at(std::getenv("KARVEL_E2E_START"));
     const char* delay = std::getenv("KARVEL_E2E_WRITE_DELAY_MS");
     g_write_delay_ms = delay ? std::atol(delay) : 0;
@@ -93,9 +101,8 @@ int main(int argc, char** argv) {
     platform::PosixPlatform p(KARVEL_WAKEALARM_PATH);
     platform::WriteFunction state_file_write = nullptr;
 #endif
-    karvel::UserChoices user;
     try {
-      if (read_cursor_choice(user, p.console())) code = karvel::run_karvel(argc, argv, p, state_file_write, user);
+      code = karvel::run_karvel(argc, argv, p, state_file_write, read_user_environment());
     } catch (const platform::TerminalGone& gone) {
       p.restore();
       ending_signal = gone.signal;

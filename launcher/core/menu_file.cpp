@@ -13,6 +13,9 @@
 #include "launcher/state/utf8_input.h"
 #include "launcher/screen/sjis.h"
 #include "launcher/timers/item_keys.h"
+#include "launcher/timers/override_store.h"
+#include "launcher/timers/schedule.h"
+#include "platform/input_file.h"
 #include "platform/text_encoding.h"
 
 namespace karvel {
@@ -26,6 +29,7 @@ struct Reading {
   int mode;
   int16_t current_menu = -1;
   int selected_item = -1;   // mode 1: the item chosen by the last "ID=" line
+  bool no_nul = false;      // mode 1: the line being parsed is known to hold no NUL
 };
 
 inline std::string_view strip_leading_blanks(std::string_view line) {
@@ -48,11 +52,25 @@ int16_t add_item(Launcher& k, int16_t menu_no) {
 
 int current_item(const Launcher& k) { return k.table.item_count - 1; }
 
+// The number that "%d" reads from text (it reads one) fits in signed 16 bits.
+bool fits_16_bits(std::string_view text) {
+  size_t p = 0;
+  while (p < text.size() && is_c_space(text[p])) ++p;
+  const bool negative = p < text.size() && text[p] == '-';
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+  uint32_t v = 0;
+  for (; p < text.size() && text[p] >= '0' && text[p] <= '9' && v <= 32768; ++p) v = v * 10 + static_cast<uint32_t>(text[p] - '0');
+  return v <= (negative ? 32768u : 32767u);
+}
+
 // "ID=n" or "SUB=n" for the current item.
 int16_t set_item_id(Launcher& k, std::string_view number, bool submenu) {
   if (current_item(k) < 0) return submenu ? kSubBeforeItem : kIdBeforeItem;
   int16_t n;
   if (!scan_decimal(number, n)) return submenu ? kSubWithoutNumber : kIdWithoutNumber;
+  // An item number wrapped past 16 bits would turn the item into a submenu
+  // opener (or a separator) without a word.
+  if (!submenu && !fits_16_bits(number)) return kIdWithoutNumber;
   MenuItem& item = k.table.items[static_cast<size_t>(current_item(k))];
   item.id = submenu ? static_cast<int16_t>(0u - static_cast<uint16_t>(n)) : n;
   return kReadOk;
@@ -107,23 +125,58 @@ int first_item_with_id(const FirstItems& first, int16_t id) {
   return slot < 0 ? -1 : first.item[static_cast<size_t>(slot)];
 }
 
-int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id, std::string_view line,
-                        std::string_view own) {
-  const bool same = own.data() == line.data();
+std::string_view up_to_nul(std::string_view line) {
+  const size_t nul = line.find('\0');
+  return nul == std::string_view::npos ? line : line.substr(0, nul);
+}
+
+// A line of the timer state file that the reader does not take goes back
+// into the rewritten file as it stands, under the item it stood under.
+void keep_line(Launcher& k, const Reading& r, std::string_view whole_own) {
+  const bool in_group = r.selected_item >= 0;
+  store_kept_line(k.store, whole_own, in_group, in_group ? k.table.items[static_cast<size_t>(r.selected_item)].id : 0);
+}
+
+// whole_line and whole_own: the line with the bytes after a NUL, which the
+// parsers never see and the store keeps.
+int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id, std::string_view whole_line,
+                        std::string_view whole_own) {
+  const bool same = whole_own.data() == whole_line.data();
+  std::string_view line = r.no_nul ? whole_line : up_to_nul(whole_line);
+  std::string_view own = same ? line : up_to_nul(whole_own);
+  const std::string_view tail = whole_own.substr(own.size());
+  // A menu definition file is never rewritten as a state file.
+  if (same_any_case(line, ":KARVEL_INI")) k.store.holds_menu_marker = true;
   line = strip_leading_blanks(line);
   own = same ? line : strip_leading_blanks(own);
+  const size_t stored = k.store.store_used;
   // Every other line of a state file is "ID=", and no setting begins so:
   // it is tested first.
   if (begins_any_case(line, "ID=")) {
     int16_t n;
     if (!scan_decimal(line.substr(3), n)) return kIdWithoutNumber;
     r.selected_item = first_item_with_id(first_with_id, n);
+    // The group line of a selected item is written anew before each of its
+    // lines; one that selects no item stays, with the lines under it.
+    if (r.selected_item < 0) keep_line(k, r, whole_own);
     return kReadOk;
   }
   // Nor does any setting begin as an item key does.
-  if (parse_item_key(k, r.selected_item, line, own, 1)) return kReadOk;
-  // A store that cannot grow is no error: the reading goes on.
-  parse_setting_line(k, line, own, 1);
+  if (parse_item_key(k, r.selected_item, line, own, 1)) {
+    if (r.selected_item < 0) {  // under no item: it changed nothing
+      keep_line(k, r, whole_own);
+      return kReadOk;
+    }
+  } else if (int16_t result = parse_setting_line(k, line, own, 1);
+             result == kSettingTaken || result == kStoreFull) {  // a store that cannot grow is no error
+    if (same_any_case(line, "timeroff")) forget_held_start_times(k);
+    if (same_any_case(line, "change")) hold_at_change_line(k);
+  } else {
+    keep_line(k, r, whole_own);
+    return kReadOk;
+  }
+  // The parsers saw the line up to its NUL; the rest goes back into the file.
+  if (k.store.store_used != stored && !tail.empty()) store_line_tail(k.store, tail);
   return kReadOk;
 }
 
@@ -131,34 +184,43 @@ int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id
 // Shift-JIS form. Whether a file is UTF-8 is a property of all its lines,
 // but a line of ASCII reads the same either way: such lines go through as
 // they come, and from the first line that is not ASCII on, lines are held
-// until the end of the file shows which they are.
+// until the end of the file shows which they are. The lines held are
+// bounded: past kHeldBytes of them, those seen decide (far more text than
+// any menu holds, so the decision is the one the whole file would give).
 template <typename Parse>
 class LineFeed {
  public:
+  static constexpr size_t kHeldBytes = size_t{4} << 20;
   explicit LineFeed(Parse parse) : parse_(parse) {}
   // The file began with a byte order mark: UTF-8, known at once.
-  void byte_order_mark() { utf8_ = true; }
+  void byte_order_mark() { decided_ = utf8_ = true; }
   // kReadOk, or the parser's error (the reading ends there). ascii: the
   // line holds no other byte.
   int16_t take(std::string_view line, bool ascii) {
-    if (utf8_) return parse_converted(line);
+    if (decided_) return utf8_ ? parse_converted(line) : parse_(line, line);
     if (held_.empty() && ascii) return parse_(line, line);
     evidence_.add(line);
     held_.append(line).push_back('\n');
-    return kReadOk;
+    return held_.size() > kHeldBytes ? finish() : kReadOk;
   }
-  // The end of the lines: the held ones are parsed now.
+  // The end of the lines, or of what may be held: the held ones are parsed
+  // now, and any after them as they come.
   int16_t finish() {
-    const bool utf8 = evidence_.reads_as_utf8();
-    for (std::string_view rest = held_; !rest.empty();) {
+    if (!decided_) utf8_ = evidence_.reads_as_utf8();
+    decided_ = true;
+    std::string held = std::move(held_);
+    held_.clear();
+    for (std::string_view rest = held; !rest.empty();) {
       size_t end = rest.find('\n');
       std::string_view own = rest.substr(0, end);
       rest.remove_prefix(end + 1);
-      int16_t step = utf8 ? parse_converted(own) : parse_(own, own);
+      int16_t step = utf8_ ? parse_converted(own) : parse_(own, own);
       if (step != kReadOk) return step;
     }
     return kReadOk;
   }
+  // After finish: the lines were UTF-8.
+  bool utf8() const { return utf8_; }
 
  private:
   int16_t parse_converted(std::string_view own) {
@@ -167,11 +229,20 @@ class LineFeed {
   }
 
   Parse parse_;
+  bool decided_ = false;  // whether the file is UTF-8 is known
   bool utf8_ = false;
   Utf8Evidence evidence_;  // of the held lines
   std::string held_;       // each held line followed by a line feed
   std::string converted_;
 };
+
+// The last held lines; the captions' encoding is known from here on.
+template <typename Feed>
+int16_t finish_definition(Launcher& k, Feed& feed) {
+  int16_t step = feed.finish();
+  k.outcome.captions_utf8 = feed.utf8();
+  return step;
+}
 
 // The block between the marker lines.
 int16_t read_definition(Launcher& k, std::FILE* file) {
@@ -191,10 +262,10 @@ int16_t read_definition(Launcher& k, std::FILE* file) {
       in_section = same_any_case(line, ":KARVEL_INI");
       continue;
     }
-    if (same_any_case(line, ":END_KARVEL_INI")) return feed.finish();
+    if (same_any_case(line, ":END_KARVEL_INI")) return finish_definition(k, feed);
     if (int16_t step = feed.take(line, lines.ascii()); step != kReadOk) return step;
   }
-  int16_t step = feed.finish();
+  int16_t step = finish_definition(k, feed);
   return step != kReadOk ? step : kNoEndMarker;
 }
 
@@ -205,7 +276,12 @@ std::string first_line_end(std::FILE* file) {
   char chunk[4096];
   char last = 0;
   std::string end = "\n";
-  while (size_t got = std::fread(chunk, 1, sizeof chunk, file)) {
+  // The first line is read as far as a piece of the reader goes: a file
+  // without a line end (a sparse file) is not searched to its end.
+  for (size_t looked = 0; looked <= FileLines::kMaxPiece;) {
+    const size_t got = std::fread(chunk, 1, sizeof chunk, file);
+    if (got == 0) break;
+    looked += got;
     const char* lf = static_cast<const char*>(std::memchr(chunk, '\n', got));
     if (lf) {
       if ((lf > chunk ? lf[-1] : last) == '\r') end = "\r\n";
@@ -217,9 +293,7 @@ std::string first_line_end(std::FILE* file) {
   return end;
 }
 
-int16_t read_state(Launcher& k, std::FILE* file) {
-  k.store.line_end = first_line_end(file);
-  k.store.byte_order_mark.clear();
+int16_t read_state_lines(Launcher& k, std::FILE* file) {
   Reading r{kTimerState};
   const auto first_with_id = first_items_by_id(k);
   LineFeed feed([&](std::string_view line, std::string_view own) {
@@ -234,9 +308,31 @@ int16_t read_state(Launcher& k, std::FILE* file) {
       k.store.byte_order_mark = kByteOrderMark;
     }
     first = false;
-    if (int16_t step = feed.take(line, lines.ascii()); step != kReadOk) return step;
+    // With the bytes after a NUL, which the rewrite keeps; without the mark.
+    std::string_view whole = lines.raw();
+    whole.remove_prefix(static_cast<size_t>(line.data() - whole.data()));
+    // Nearly every line: the reader has found no NUL in it, and a line parsed
+    // at once need not look again (one held for later is looked at then).
+    r.no_nul = whole.size() == line.size();
+    const int16_t step = feed.take(whole, lines.ascii());
+    r.no_nul = false;
+    if (step != kReadOk) return step;
   }
   return feed.finish();
+}
+
+int16_t read_state(Launcher& k, std::FILE* file) {
+  // Before the lines: a save by someone else while they are read then shows.
+  k.store.read_as = platform::identify_open_file(file);
+  k.store.line_end = first_line_end(file);
+  k.store.byte_order_mark.clear();
+  // Start times wait for the end of the file, which decides which of them a
+  // later line supersedes.
+  k.held.holding = true;
+  const int16_t result = read_state_lines(k, file);
+  offer_held_start_times(k);
+  k.held.holding = false;
+  return result;
 }
 
 }  // namespace
@@ -258,7 +354,9 @@ void parse_item_caption(std::string_view line, MenuItem& item) {
 }
 
 int16_t read_menu_file(Launcher& k, const std::string& path, int mode) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  // A device or a folder is no input file: /dev/zero never ends, a
+  // terminal waits for keys the raw mode holds back.
+  std::FILE* file = platform::open_input_file(path, platform::InputFiles::regular_or_pipe);
   if (!file) {
     if (mode == kTimerState) return kReadOk;
     k.platform.console().text(texts::kCannotOpen);

@@ -22,7 +22,7 @@ inline constexpr int16_t kTooManyItems = -10;
 
 int16_t read_menu_file(Launcher& k, const std::string& path, int mode);
 
-// Caption and hotkey from an item line "[...]": exposed for tests.
+// Caption and hotkey from an item line "[...]".
 void parse_item_caption(std::string_view line, MenuItem& item);
 
 }  // namespace karvel

@@ -4,6 +4,7 @@
 
 #include "launcher/core/key_loop.h"
 #include "launcher/screen/menu_window.h"
+#include "launcher/state/menu_lines.h"
 
 namespace karvel {
 
@@ -37,15 +38,6 @@ int line_under(const MenuWindow& w, int col, int row) {
   return line >= 0 && line < w.line_count ? line : -1;
 }
 
-int item_of_line(const Launcher& k, int menu, int line) {
-  int n = 0;
-  for (int i = 0; i < k.table.item_count; ++i) {
-    if (k.table.items[static_cast<size_t>(i)].menu_no != menu) continue;
-    if (n++ == line) return i;
-  }
-  return -1;
-}
-
 }  // namespace
 
 int click_at(Launcher& k, int col, int row) {
@@ -54,7 +46,7 @@ int click_at(Launcher& k, int col, int row) {
     const OpenWindow& w = windows[depth];
     if (!covers(k, w.at, col, row)) continue;
     const int line = line_under(w.at, col, row);
-    const int index = line < 0 ? -1 : item_of_line(k, w.menu, line);
+    const int index = line < 0 ? -1 : item_index_of_line(k.table, w.menu, line);
     if (index < 0 || k.table.items[static_cast<size_t>(index)].id == 0) return kNoDecision;
     // The windows above it close one by one, as Left closes them.
     for (size_t above = 0; above < depth && k.screen.current_menu != w.menu; ++above) {

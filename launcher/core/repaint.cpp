@@ -27,15 +27,21 @@ void read_screen_size(Launcher& k) {
 void repaint_screen(Launcher& k) {
   k.platform.forget_screen();
   read_screen_size(k);
-  // The box keeps the side it was given beside the top menu; at the right
-  // it follows the right edge.
   ScreenState& s = k.screen;
-  if (s.info_box_col > 0) s.info_box_col = static_cast<int16_t>(s.screen_cols - s.info_width - 2);
   const int line = s.cursor_line;
+  // Nothing of an earlier layout may stay, the last column and what
+  // leftspace= keeps included: this repaint alone starts from a blank display.
+  k.platform.erase_screen();
+  compute_opening_directions(k);
   set_cursor(k, 0, s.screen_rows - 2);  // parked where start-up parks it
-  paint_wallpaper(k);
+  // As start-up lays it out: the top menu, the box beside it, then the
+  // submenus that are open over both.
+  paint_background(k);
+  const Origin top = submenu_origin(k, 0);
+  draw_menu_window(k, 0, top.x, top.y, LineCheck::kClip);
+  lay_out_info_box(k);
   draw_info_box(k);
-  redraw_open_menus(k, s.current_menu, LineCheck::kClip);
+  if (s.current_menu != 0) redraw_open_menus(k, s.current_menu, LineCheck::kClip);
   s.cursor_line = static_cast<int16_t>(line);
   if (line >= 0) draw_item_bar(k, line, k.settings.attr_cursor);
 }

@@ -4,8 +4,12 @@
 #include <string_view>
 
 #include "launcher/state/key_compare.h"
+#include "launcher/core/default_item.h"
 #include "launcher/core/key_loop.h"
 #include "launcher/core/menu_file.h"
+#include "launcher/core/outcome.h"
+#include "launcher/core/plain_mode.h"
+#include "launcher/core/user_environment.h"
 #include "launcher/state/texts.h"
 #include "launcher/screen/info_box.h"
 #include "launcher/screen/menu_window.h"
@@ -53,6 +57,13 @@ void report_file_error(platform::ConsoleOut& out, const char* path) {
   out.text(texts::kFileError);
 }
 
+// No screen at all: the write-back once, before the first answer is read,
+// then the menu as lines.
+int answer_in_plain_lines(Launcher& k, const char* state_path) {
+  if (state_path) write_back_state_file(k, state_path);
+  return run_plain_menu(k);
+}
+
 // Steps 5 to 14: everything from the first drawing to the decision.
 int show_menu_and_decide(Launcher& k, const char* state_path) {
   // 5. Display preparation, from the final settings of both files.
@@ -64,18 +75,16 @@ int show_menu_and_decide(Launcher& k, const char* state_path) {
   k.start_day = static_cast<int16_t>(now.day);
   // 7. Wake-up alarm, before anything is drawn.
   if (k.schedule.next_start_hour != -1) set_wakeup_alarm(k, k.schedule.next_start_hour, k.schedule.next_start_minute);
-  // 8. Background.
-  if (!k.settings.wallpaper.empty()) {
-    run_wallpaper_command(k);
-  } else if (k.screen.no_wallpaper == 0) {
-    paint_wallpaper(k);
-  }
+  if (k.environment.plain) return answer_in_plain_lines(k, state_path);
+  // 8. Background; without one, the next start time shows all the same.
+  paint_background(k);
   // 9. The cursor stays here for the rest of the run.
   set_cursor(k, 0, k.screen.screen_rows - 2);
   // 10. Top menu.
   if (!draw_menu_window(k, k.screen.current_menu, k.settings.locate_col, k.settings.locate_row)) return kRunFailed;
+  highlight_default_line(k);
   // 11. Info box.
-  if (!k.settings.info.empty()) load_info_text(k, k.settings.info);
+  if (!k.settings.info.empty()) load_info_text(k, k.settings.info, k.settings.info_form);
   draw_info_box(k);
   // 13. Keys typed before the menu appeared have no effect. The menu is sent
   // only now, so that a key typed once it can be seen is never dropped, also
@@ -89,21 +98,14 @@ int show_menu_and_decide(Launcher& k, const char* state_path) {
   return run_key_loop(k);
 }
 
-}  // namespace
+// A run that a signal or a lost terminal ends still leaves its log line.
+struct LogOnUnwind {
+  Launcher& k;
+  ~LogOnUnwind() { report_interrupted(k); }
+};
 
-int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
-               platform::WriteFunction state_file_write, const UserChoices& user) {
-  platform::ConsoleOut& out = platform.console();
-  if (shows_information(argc, argv, out)) return 0;
-  // 1. Usage.
-  if (wants_usage(argc, argv)) {
-    show_usage(out);
-    out.flush();
-    return kFailure;
-  }
-  Launcher k(platform);
-  k.state_file_write = state_file_write;
-  k.user = user;
+int read_files_and_decide(Launcher& k, int argc, const char* const* argv) {
+  platform::ConsoleOut& out = k.platform.console();
   // 2. Screen size, before any file, so that max= works on the capped values.
   get_screen_size(k, k.screen.screen_cols, k.screen.screen_rows);
   if (k.screen.screen_cols > kMaxColumns) k.screen.screen_cols = kMaxColumns;
@@ -119,8 +121,38 @@ int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
     out.flush();
     return kFailure;
   }
+  // A menu definition file named as the state file too (the script as its
+  // own state file, an easy slip) would lose the menu in the rewrite.
+  const char* state_path = argc >= 3 ? argv[2] : nullptr;
+  if (state_path && k.store.change_flag &&
+      (k.store.holds_menu_marker || platform::same_file(argv[1], state_path))) {
+    out.text(texts::kStateFileIsMenu);
+    state_path = nullptr;
+  }
+  apply_user_colors(k);
   out.flush();
-  return show_menu_and_decide(k, argc >= 3 ? argv[2] : nullptr);
+  return show_menu_and_decide(k, state_path);
+}
+
+}  // namespace
+
+int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
+               platform::WriteFunction state_file_write, const UserEnvironment& environment) {
+  platform::ConsoleOut& out = platform.console();
+  if (shows_information(argc, argv, out)) return 0;
+  // 1. Usage.
+  if (wants_usage(argc, argv)) {
+    show_usage(out);
+    out.flush();
+    return kFailure;
+  }
+  Launcher k(platform);
+  k.state_file_write = state_file_write;
+  if (!take_user_environment(k, environment)) return kFailure;
+  LogOnUnwind log{k};
+  const int code = read_files_and_decide(k, argc, argv);
+  report_outcome(k, code);
+  return code;
 }
 
 }  // namespace karvel

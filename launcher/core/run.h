@@ -5,9 +5,9 @@
 namespace karvel {
 
 // The whole run sequence; returns the exit code (the caller keeps its low 8
-// bits). state_file_write: how the write-back writes, for tests; user: what
-// the environment asks for.
+// bits). state_file_write: how the write-back writes, for tests;
+// environment: what the user's environment asks for, read by the program.
 int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
-               platform::WriteFunction state_file_write = nullptr, const UserChoices& user = {});
+               platform::WriteFunction state_file_write = nullptr, const UserEnvironment& environment = {});
 
 }  // namespace karvel

@@ -11,7 +11,7 @@ namespace karvel {
 
 namespace {
 
-enum class Value { kPosition, kMax, kOnOff, kText, kAttribute };
+enum class Value { kPosition, kMax, kOnOff, kText, kAttribute, kSeconds };
 
 struct SettingKey {
   std::string_view key;  // compared over its whole length, "=" included
@@ -37,6 +37,7 @@ constexpr SettingKey kKeys[] = {
     {"attr_infotxt=", true, Value::kAttribute, &Settings::attr_infotxt},    // information box
     {"attr_wall=", true, Value::kAttribute, &Settings::attr_wall},          // wallpaper pattern
     {"attr_time=", true, Value::kAttribute, &Settings::attr_time},          // clock and Next Timer
+    {"countdown=", true, Value::kSeconds, &Settings::countdown},            // warning before a start time
 };
 
 void apply_max(ScreenState& screen, std::string_view value) {
@@ -48,11 +49,21 @@ void apply_max(ScreenState& screen, std::string_view value) {
   if (n[1] > 0 && (screen.max_rows == 0 || n[1] < screen.max_rows)) screen.max_rows = n[1];
 }
 
-void apply_position(Settings& s, std::string_view value) {
+// True when both numbers were read.
+bool apply_position(Settings& s, std::string_view value) {
   int16_t n[2] = {s.locate_col, s.locate_row};
   int fields = scan_fields(value, "dcd", n);
   if (fields >= 1) s.locate_col = n[0];
   if (fields >= 3) s.locate_row = n[1];
+  return fields >= 3;
+}
+
+// 1 to 3600 seconds; anything else leaves the setting as it was.
+bool apply_seconds(int16_t& field, std::string_view value) {
+  int16_t n;
+  if (!scan_decimal(value, n) || n < 1 || n > 3600) return false;
+  field = n;
+  return true;
 }
 
 // A file name or a command line is used as the file holds it; an inline
@@ -62,18 +73,27 @@ std::string_view text_value(const SettingKey& key, std::string_view value, std::
   return own_value;
 }
 
-void apply(Launcher& k, const SettingKey& key, std::string_view line, std::string_view own) {
+// False when a value that cannot be read left some of the setting as an
+// earlier line had it: then that line still counts.
+bool apply(Launcher& k, const SettingKey& key, std::string_view line, std::string_view own) {
   std::string_view value = line.substr(key.key.size());
   Settings& s = k.settings;
   switch (key.value) {
-    case Value::kPosition: apply_position(s, value); break;
+    case Value::kPosition: return apply_position(s, value);
     case Value::kMax: apply_max(k.screen, value); break;
     case Value::kOnOff: s.*key.field = parse_on_off(line); break;
-    case Value::kText:
-      (key.key == "info=" ? s.info : s.wallpaper).assign(text_value(key, value, own.substr(key.key.size())));
+    case Value::kText: {
+      const bool info = key.key == "info=";
+      (info ? s.info : s.wallpaper).assign(text_value(key, value, own.substr(key.key.size())));
+      // A line of a UTF-8 file reaches here converted, and its own bytes apart.
+      (info ? s.info_form : s.wallpaper_form) =
+          own.data() == line.data() ? platform::NameText::kShiftJis : platform::NameText::kUtf8;
       break;
-    case Value::kAttribute: scan_hex(value, s.*key.field); break;
+    }
+    case Value::kAttribute: return scan_hex(value, s.*key.field);
+    case Value::kSeconds: return apply_seconds(s.*key.field, value);
   }
+  return true;
 }
 
 // The number of the setting the line begins with, in table order; -1 for none.
@@ -82,11 +102,11 @@ void apply(Launcher& k, const SettingKey& key, std::string_view line, std::strin
 int find_key(std::string_view line) {
   // For each first byte, the keys that may begin with it, one bit each.
   static constexpr auto kKeysByFirstByte = [] {
-    std::array<uint16_t, 256> by_byte{};
+    std::array<uint32_t, 256> by_byte{};
     for (size_t i = 0; i < std::size(kKeys); ++i) {
       const unsigned char first = static_cast<unsigned char>(kKeys[i].key[0]);
-      by_byte[first] |= static_cast<uint16_t>(1u << i);
-      if (kKeys[i].any_case) by_byte[first - 32] |= static_cast<uint16_t>(1u << i);
+      by_byte[first] |= 1u << i;
+      if (kKeys[i].any_case) by_byte[first - 32] |= 1u << i;
     }
     return by_byte;
   }();
@@ -137,11 +157,13 @@ int16_t parse_on_off(std::string_view line) {
 int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view own, int store_flag) {
   if (!can_begin_setting(line)) return kNotASetting;
   int key = find_key(line);
+  bool overrides = true;
   if (key >= 0) {
-    apply(k, kKeys[key], line, own);
+    overrides = apply(k, kKeys[key], line, own);
   } else if (same_any_case(line, "timeroff")) {
     k.schedule.next_start_hour = -1;
     k.schedule.next_start_minute = -1;
+    k.offered.clear();
     key = kTimeroff;
   } else if (same_any_case(line, "change")) {
     k.store.change_flag = 1;
@@ -150,7 +172,9 @@ int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view 
     return !line.empty() && line[0] == '{' ? header_number(line) : kNotASetting;
   }
   if (store_flag == 0) return kSettingTaken;
-  return store_setting_line(k.store, own, key) == kStoreFull ? kStoreFull : kSettingTaken;
+  // Of several max= lines the smallest size wins, so each stays in force.
+  if (key < kTimeroff && kKeys[key].value == Value::kMax) key = kNeverSuperseded;
+  return store_setting_line(k.store, own, key, overrides) == kStoreFull ? kStoreFull : kSettingTaken;
 }
 
 }  // namespace karvel

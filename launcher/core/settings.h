@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "launcher/state/context.h"
+#include "launcher/timers/override_store.h"  // kStoreFull, the store's own result
 
 namespace karvel {
 
 inline constexpr int16_t kSettingTaken = -2;
 inline constexpr int16_t kNotASetting = -1;
-inline constexpr int16_t kStoreFull = -10;
 
 // Applies one line if it is a setting: -2 taken, -10 taken but not stored,
 // -1 neither setting nor header; for a line beginning with "{" the header's

@@ -1,4 +1,5 @@
 #include "launcher/screen/menu_window.h"
+#include "launcher/state/menu_lines.h"
 
 #include <string>
 
@@ -122,14 +123,11 @@ void draw_window_shadow(Launcher& k, int left, int top, int width, int height) {
 
 void draw_item_bar(Launcher& k, int line, int16_t attr) {
   const ScreenState& s = k.screen;
-  int n = 0;
-  for (int i = 0; i < k.table.item_count; ++i) {
-    const MenuItem& item = k.table.items[static_cast<size_t>(i)];
-    if (item.menu_no != s.current_menu || n++ != line) continue;
-    int col = s.window.left + (s.opens_right ? 2 : 4);
-    put_attr_text(k, col, s.window.top + 1 + line, padded(item.caption, s.window.width - 6), attr);
-    return;
-  }
+  const int index = item_index_of_line(k.table, s.current_menu, line);
+  if (index < 0) return;
+  const MenuItem& item = k.table.items[static_cast<size_t>(index)];
+  int col = s.window.left + (s.opens_right ? 2 : 4);
+  put_attr_text(k, col, s.window.top + 1 + line, padded(item.caption, s.window.width - 6), attr);
 }
 
 }  // namespace karvel

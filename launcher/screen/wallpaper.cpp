@@ -1,5 +1,6 @@
 #include "launcher/screen/wallpaper.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "launcher/screen/screen.h"
@@ -43,7 +44,7 @@ int run_wallpaper_command(Launcher& k) {
     // From the top left, so that output of several lines never scrolls the
     // screen; then the cursor goes back to its place.
     set_cursor(k, 0, 0);
-    k.platform.run_command(k.settings.wallpaper);
+    k.platform.run_command(k.settings.wallpaper, k.settings.wallpaper_form);
     set_cursor(k, 0, k.screen.screen_rows - 2);
     ran = 1;
   }
@@ -56,6 +57,16 @@ void show_next_timer(Launcher& k) {
   char text[48];
   std::snprintf(text, sizeof text, "Next Timer %d:%02d\n", k.schedule.next_start_hour, k.schedule.next_start_minute);
   put_attr_text(k, k.screen.screen_cols - 35, 0, text, k.settings.attr_time);
+}
+
+void paint_background(Launcher& k) {
+  if (!k.settings.wallpaper.empty()) {
+    run_wallpaper_command(k);
+  } else if (k.screen.no_wallpaper == 0) {
+    paint_wallpaper(k);
+  } else {
+    show_next_timer(k);  // nothing to paint, but the next start time shows at once
+  }
 }
 
 void paint_wallpaper(Launcher& k) {
@@ -86,10 +97,14 @@ std::string wallpaper_row_text(const Launcher& k, int row) {
 
 void paint_wallpaper_span(Launcher& k, int x, int row, int w) {
   if (x < 0 || w <= 0) return;
-  std::string text = wallpaper_row_text(k, row);
-  if (text.size() > static_cast<size_t>(x + w)) text.resize(static_cast<size_t>(x + w));
-  if (static_cast<size_t>(x) >= text.size()) return;
-  put_attr_text(k, x, row, std::string_view(text).substr(static_cast<size_t>(x)), k.settings.attr_wall);
+  const std::string text = wallpaper_row_text(k, row);
+  const auto from = static_cast<size_t>(x);
+  if (from >= text.size()) return;
+  // Columns x to x + w - 1 of the row's whole text, as one text across the
+  // row, so that a character cut at either end of the span joins its other
+  // half left in place by an earlier painting.
+  const size_t count = std::min(static_cast<size_t>(w), text.size() - from);
+  put_row_text(k, row, text, from, count, k.settings.attr_wall);
 }
 
 }  // namespace karvel

@@ -13,6 +13,9 @@ void prepare_wallpaper(Launcher& k);
 // Runs the wallpaper command if there is one (1), else 0; shows Next Timer.
 int run_wallpaper_command(Launcher& k);
 void show_next_timer(Launcher& k);
+// The background as start-up paints it: the command's, the pattern, or with
+// neither only the Next Timer text.
+void paint_background(Launcher& k);
 void paint_wallpaper(Launcher& k);
 void repaint_wallpaper_rect(Launcher& k, int left, int top, int height, int width);
 std::string wallpaper_row_text(const Launcher& k, int row);

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "launcher/state/id_slots.h"
+#include "platform/file_open.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
 
@@ -25,6 +27,7 @@ struct MenuItem {
   int16_t pos_x = 0;      // where its submenu's window is requested (column) ...
   int16_t pos_y = 0;      // ... and row; written each time the item's window is drawn
   int16_t check_mode = 0; // 0, 1 or 2 from CHECK=; 2 adds 1 to the exit code
+  int32_t default_set = 0; // DEFAULT=on: when it was read (a count from 1); 0 when off
 };
 
 inline constexpr int kMaxItems = 256;
@@ -33,6 +36,7 @@ inline constexpr int kMaxItems = 256;
 struct ItemTable {
   std::array<MenuItem, kMaxItems + 1> items{};
   int16_t item_count = 0;  // items in use, 0-256
+  int32_t defaults_read = 0;  // DEFAULT=on lines read so far: the last one set wins
 };
 
 // Settings, each named after its key, with its default.
@@ -46,13 +50,21 @@ struct Settings {
   int16_t escape2top = 0;       // escape2top=: Escape returns to the top menu
   std::string info;             // info=: path of the information file, kept whole
   std::string wallpaper;        // wallpaper=: inline pattern or command line, kept whole
+  // What the file that set info= and wallpaper= was written in, for the name or command its bytes make.
+  platform::NameText info_form = platform::NameText::kShiftJis;
+  platform::NameText wallpaper_form = platform::NameText::kShiftJis;
   int16_t attr_normal = 0x07;   // attr_normal=: frames, item lines
   int16_t attr_shadow = 0x70;   // attr_shadow=: window shadows
   int16_t attr_cursor = 0x70;   // attr_cursor=: the selection bar
   int16_t attr_infotxt = 0x06;  // attr_infotxt=: the information box
   int16_t attr_wall = 0x07;     // attr_wall=: the wallpaper pattern
   int16_t attr_time = 0x07;     // attr_time=: the clock and the Next Timer text
+  int16_t countdown = 0;        // countdown=: seconds of warning before a start time; 0 off
 };
+
+// Item keys are numbered by their place in the one table of them
+// (launcher/timers/item_keys.cpp), below this bound.
+inline constexpr size_t kItemKeySlots = 8;
 
 struct OverrideStore;
 // Marks what a new line supersedes by walking the whole store: a test puts
@@ -67,13 +79,21 @@ struct OverrideStore {
   size_t store_capacity = 0;   // allocated bytes; 512 at first, doubling
   bool store_failed = false;   // an allocation failed: the store is gone for this run
   int16_t change_flag = 0;     // a "change" line asks for the write-back
-  // Where the live entry of each key stands, so that storing a line never
-  // walks the store: by the setting's number (offset + 1, 0 for none) ...
-  std::vector<size_t> live_setting;
-  // ... and by item id and item key's number (below 8): for each id's slot,
-  // the offsets + 1 of its keys' live entries.
+  // Where the live entries of each key stand, so that storing a line never
+  // walks the store: by the setting's number, their offsets (more than one
+  // where a line could not be read whole and left the one before in force) ...
+  std::vector<std::vector<size_t>> live_setting;
+  // ... and by item id and item key's number: for each id's slot, the
+  // offsets + 1 of its keys' live entries.
   IdSlots item_slots;
-  std::vector<std::array<size_t, 8>> live_item;
+  std::vector<std::array<size_t, kItemKeySlots>> live_item;
+  // The entries of item group_id that end at group_end (store_used then):
+  // a kept line of that item stored right after them needs no group line.
+  size_t group_end = 0;
+  int16_t group_id = 0;
+  bool group_open = false;
+  platform::FileIdentity read_as;  // the state file as it was read: the rewrite replaces only that
+  bool holds_menu_marker = false;  // the state file holds a ":KARVEL_INI" line: never rewritten
   std::string line_end = "\n";  // the state file's own line end, written back
   std::string byte_order_mark;  // a UTF-8 state file's mark, written back before its lines
   // The allocator, so that a test can make growing fail.
@@ -81,11 +101,54 @@ struct OverrideStore {
   SupersedeWalk walk = nullptr;  // null: the index decides
 };
 
+// Every minute of the day at which a start time was offered since the last
+// timeroff, with the item offered there first: where a cancelled countdown
+// finds the next one. One slot a minute, however many lines offer times.
+struct OfferedTimes {
+  std::array<bool, 1440> at{};     // a time was offered at this minute of the day
+  std::array<int16_t, 1440> id{};  // the item of the first one
+  void add(int32_t minute_of_day, int16_t item) {
+    size_t m = static_cast<size_t>(minute_of_day);
+    if (!at[m]) at[m] = true, id[m] = item;
+  }
+  void clear() { at.fill(false); }
+};
+
 // The one start time that comes next, and its item.
 struct Schedule {
   int32_t next_start_hour = -1;    // 0-23; -1 when there is none
   int32_t next_start_minute = -1;  // 0-59; -1 when there is none
   int16_t next_start_item = 1;     // id of the item whose start time it is
+};
+
+// The start times that one item-key line gives: one time, a series, or a
+// number of minutes from now.
+struct StartTimes {
+  enum Kind : int8_t { kNone, kOne, kSeries, kAfter };
+  Kind kind = kNone;
+  bool readable = false;  // the value could be read; a line that cannot be offers nothing
+  int16_t id = 0;         // the item's id when the line was read
+  int16_t n[5] = {};      // the numbers as the key reads them
+};
+
+// The timer state file's start-time lines while that file is read: a later
+// line of the same item and key before the last "change" line supersedes an
+// earlier one, so nothing is offered before the whole file has been seen.
+// Held by item index and item key, one line each, so that the memory is
+// bounded by the item table whatever the file holds.
+struct HeldStartTimes {
+  struct Held {
+    uint32_t place = 0;  // the line's place among the held ones, from 1; 0: none
+    StartTimes times;
+  };
+  bool holding = false;              // the timer state file is being read
+  bool change_seen = false;          // it held a "change" line
+  uint32_t lines = 0;                // lines held so far
+  std::vector<Held> before_change;   // the last line of each item and key before the latest "change"
+  std::vector<Held> since_change;    // the last line of each since the latest "change"
+  std::vector<uint16_t> before_used, since_used;  // the slots in use in each
+  Schedule since_change_offers;      // every time offered since the latest "change", in file order
+  OfferedTimes since_change_offered;  // and each of their minutes, for a countdown given up
 };
 
 // Geometry of the window drawn last.
@@ -110,6 +173,7 @@ struct ScreenState {
   int16_t opens_down = 1;     // submenus open downward
   std::vector<std::string> wallpaper_lines{std::string(4, ' ')};  // pattern lines
   int16_t no_wallpaper = 1;   // neither a pattern nor a command was given
+  std::vector<std::string> info_pieces;  // the information file's lines as read, for every layout
   std::vector<std::string> info_lines;  // finished lines of the information box
   int16_t info_width = 0;     // longest loaded line, its left border included; even
   int16_t info_box_col = -1;  // fixed at the first drawing of the box
@@ -120,9 +184,24 @@ struct ScreenState {
 // displays, which follow the cursor), or hidden.
 enum class CursorMode { kParked, kBar, kHidden };
 
-// What the user chose in the environment, read once by the program's main.
-struct UserChoices {
-  CursorMode cursor = CursorMode::kParked;  // KARVEL_CURSOR
+// What the user's environment asks of this run, read once by the program.
+struct UserEnvironment {
+  bool plain = false;                    // ACCESSIBLE set and not empty, or KARVEL_PLAIN=1
+  std::optional<std::string> result_fd;  // KARVEL_RESULT_FD as set
+  std::optional<std::string> log_path;   // KARVEL_LOG
+  std::optional<std::string> colors;     // KARVEL_COLORS
+  bool no_color = false;                 // NO_COLOR set and not empty
+  std::optional<std::string> cursor;     // KARVEL_CURSOR
+};
+
+// How the run's decision came about, for the result line and the log.
+struct Outcome {
+  int result_fd = -1;       // KARVEL_RESULT_FD, -1 for none
+  std::string log_path;     // KARVEL_LOG, empty for none
+  int chosen_index = -1;    // the item chosen last, -1 for none
+  const char* how = nullptr;  // key, hotkey, accelerator, mouse, timer, typed; null: no choice
+  bool reported = false;    // the log line is written
+  bool captions_utf8 = false;  // the menu file is UTF-8: captions are reported in it
 };
 
 // Everything one run of the launcher owns.
@@ -136,11 +215,15 @@ struct Launcher {
   Settings settings;
   OverrideStore store;
   Schedule schedule;
+  HeldStartTimes held;
+  OfferedTimes offered;  // every start time offered, for a countdown given up
   ScreenState screen;
   int16_t start_minute = 0;  // minute of the day at which this run started
   int16_t start_day = 0;     // day of the month at which this run started
   bool fatal = false;        // the run must end with exit code 255 (too many lines)
-  UserChoices user;          // from the environment
+  UserEnvironment environment;
+  CursorMode cursor_mode = CursorMode::kParked;  // KARVEL_CURSOR, taken from the environment
+  Outcome outcome;
   // How the write-back writes; a test injects failures here.
   platform::WriteFunction state_file_write = nullptr;
 };

@@ -1,10 +1,12 @@
 #include "launcher/state/formatted_input.h"
 
+#include "platform/ascii_compare.h"
+
 namespace karvel {
 
 namespace {
 
-bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+using platform::is_c_space;
 
 // Decimal digits are what the input files hold by far the most, so the
 // base is fixed at compile time.

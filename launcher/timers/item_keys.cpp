@@ -17,9 +17,11 @@ int16_t function_key_code(int16_t n) {
   return static_cast<int16_t>(static_cast<uint16_t>(0xff00 + scan));
 }
 
-// False when no number can be read: then the item stays and nothing is stored.
-bool parse_accel(MenuItem& item, std::string_view line) {
-  std::string_view value = line.substr(6);
+// What a line does to its item: value is the text after the key. False when
+// the line is refused: then the item stays and nothing is stored.
+using ApplyKey = bool (*)(ItemTable& table, MenuItem& item, std::string_view value, StartTimes& times);
+
+bool apply_accel(ItemTable&, MenuItem& item, std::string_view value, StartTimes&) {
   int16_t n;
   if (!value.empty() && value[0] == 'F') {
     if (!scan_decimal(value.substr(1), n)) return false;
@@ -31,60 +33,97 @@ bool parse_accel(MenuItem& item, std::string_view line) {
   return true;
 }
 
-void parse_start_time(Launcher& k, int16_t id, std::string_view value) {
-  int16_t n[2];
-  if (scan_fields(value, "dcd", n) == 3) offer_start_time(k, n[0], n[1], id);
+bool apply_check(ItemTable&, MenuItem& item, std::string_view value, StartTimes&) {
+  if (same_any_case(value, "on+1"))
+    item.check_mode = 2;
+  else
+    item.check_mode = same_any_case(value, "on") ? 1 : 0;
+  return true;
 }
 
-void parse_start_series(Launcher& k, int16_t id, std::string_view value) {
-  int16_t n[5];
-  if (scan_fields(value, "dcdcdcdcd", n) == 9) offer_start_series(k, n[0], n[1], n[2], n[3], n[4], id);
+// A start time's line is kept whatever its value; one that cannot be read
+// offers nothing.
+bool read_start_time(ItemTable&, MenuItem&, std::string_view value, StartTimes& times) {
+  times.kind = StartTimes::kOne;
+  times.readable = scan_fields(value, "dcd", times.n) == 3;
+  return true;
 }
 
-void parse_start_after(Launcher& k, int16_t id, std::string_view value) {
-  int16_t n;
-  if (scan_decimal(value, n)) offer_start_after(k, n, id);
+bool read_start_series(ItemTable&, MenuItem&, std::string_view value, StartTimes& times) {
+  times.kind = StartTimes::kSeries;
+  times.readable = scan_fields(value, "dcdcdcdcd", times.n) == 9;
+  return true;
 }
 
-// In the order they are tested; a key's number is its place here.
-enum ItemKey { kAccel, kCheck, kStartTime, kStartTimes, kAfter };
-constexpr std::string_view kItemKeys[] = {"ACCEL=", "CHECK=", "STARTTIME=", "STARTTIMES=", "AFTER="};
+bool read_start_after(ItemTable&, MenuItem&, std::string_view value, StartTimes& times) {
+  times.kind = StartTimes::kAfter;
+  times.readable = scan_decimal(value, times.n[0]);
+  return true;
+}
 
-int find_item_key(std::string_view line) {
+// "on" marks the item as its menu's default, numbered so that the last one
+// read wins; anything else clears it (a state file's DEFAULT=off).
+bool apply_default(ItemTable& table, MenuItem& item, std::string_view value, StartTimes&) {
+  item.default_set = same_any_case(value, "on") ? ++table.defaults_read : 0;
+  return true;
+}
+
+struct ItemKey {
+  std::string_view key;
+  ApplyKey apply;
+};
+
+// Every item key, in the order they are tested; a key's number is its place
+// here. A new key is one more line.
+constexpr ItemKey kItemKeys[] = {
+    {"ACCEL=", apply_accel},
+    {"CHECK=", apply_check},
+    {"STARTTIME=", read_start_time},
+    {"STARTTIMES=", read_start_series},
+    {"AFTER=", read_start_after},
+    {"DEFAULT=", apply_default},
+};
+static_assert(std::size(kItemKeys) <= kItemKeySlots);
+
+}  // namespace
+
+int item_key_number(std::string_view line) {
   if (line.empty()) return -1;
-  const char first = ascii_upper(line[0]);
+  const char first = ascii_upper(line[0]);  // most lines are ruled out here
   for (int i = 0; i < static_cast<int>(std::size(kItemKeys)); ++i) {
-    const std::string_view key = kItemKeys[i];
+    const std::string_view key = kItemKeys[i].key;
     if (key[0] != first || line.size() < key.size() || line[key.size() - 1] != '=') continue;
     if (begins_any_case(line, key)) return i;
   }
   return -1;
 }
 
-}  // namespace
-
 int16_t parse_check_value(std::string_view line) {
   size_t eq = 0;  // a loop, not find: the "=" is a few bytes in
   while (eq < line.size() && line[eq] != '=') ++eq;
   if (eq == line.size()) return 0;
-  std::string_view value = line.substr(eq + 1);
-  if (same_any_case(value, "on+1")) return 2;
-  return same_any_case(value, "on") ? 1 : 0;
+  ItemTable unused;
+  MenuItem item;
+  StartTimes none;
+  apply_check(unused, item, line.substr(eq + 1), none);
+  return item.check_mode;
 }
 
 bool parse_item_key(Launcher& k, int index, std::string_view line, std::string_view own, int store_flag) {
-  const int key = find_item_key(line);
+  const int key = item_key_number(line);
   if (key < 0) return false;
   if (index < 0) return true;
   MenuItem& item = k.table.items[static_cast<size_t>(index)];
-  switch (key) {
-    case kAccel:
-      if (!parse_accel(item, line)) return true;
-      break;
-    case kCheck: item.check_mode = parse_check_value(line); break;
-    case kStartTime: parse_start_time(k, item.id, line.substr(10)); break;
-    case kStartTimes: parse_start_series(k, item.id, line.substr(11)); break;
-    case kAfter: parse_start_after(k, item.id, line.substr(6)); break;
+  StartTimes times;
+  if (!kItemKeys[key].apply(k.table, item, line.substr(kItemKeys[key].key.size()), times)) return true;
+  if (times.kind != StartTimes::kNone) {
+    times.id = item.id;
+    // The state file's start times wait until the whole file shows which
+    // of them a later line of the same item and key supersedes.
+    if (store_flag == 1)
+      hold_start_times(k, index, key, times);
+    else
+      offer_start_times(k, times);
   }
   if (store_flag == 1) store_item_line(k.store, item.id, own, key);
   return true;

@@ -1,4 +1,4 @@
-// Item keys: ACCEL=, CHECK=, STARTTIME=, STARTTIMES=, AFTER=.
+// Item keys: ACCEL=, CHECK=, STARTTIME=, STARTTIMES=, AFTER=, DEFAULT=.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -17,5 +17,10 @@ inline bool parse_item_key(Launcher& k, int index, std::string_view line, int st
 }
 // 2 for "on+1", 1 for "on", 0 otherwise (the text after the first "=").
 int16_t parse_check_value(std::string_view line);
+
+// The number of the item key the line begins with (its place in the one
+// table of item keys, below kItemKeySlots), -1 for none.
+int item_key_number(std::string_view line);
+inline bool is_item_key_line(std::string_view line) { return item_key_number(line) >= 0; }
 
 }  // namespace karvel

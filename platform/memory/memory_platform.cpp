@@ -2,11 +2,10 @@
 
 #include <cstdio>
 
-#include "platform/write_position.h"
 
 namespace platform {
 
-MemoryPlatform::MemoryPlatform(int c, int r) : cols(c), rows(r), grid(static_cast<size_t>(c * r)) {
+MemoryPlatform::MemoryPlatform(int c, int r) : cols(c), rows(r), grid(c, r) {
   clock.year = 2026;
 }
 
@@ -21,13 +20,16 @@ void MemoryPlatform::set_cursor(int col, int row) {
 }
 
 void MemoryPlatform::put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) {
-  if (col < 0 || row < 0 || col >= cols || row >= rows) return;
-  for (size_t i = 0; i < length; ++i) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    if (apply_control_byte(b, col, row)) continue;
-    if (col < cols && row < rows) grid[static_cast<size_t>(row * cols + col)] = {static_cast<char>(b), attr};
-    ++col;
-  }
+  grid.put(col, row, text, length, attr);
+}
+
+void MemoryPlatform::put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) {
+  grid.put_row_text(row, text, length, from, count, attr);
+}
+
+void MemoryPlatform::erase_screen() {
+  ++erased;
+  grid.erase(0x07);
 }
 
 bool MemoryPlatform::key_waiting() {
@@ -39,7 +41,8 @@ uint8_t MemoryPlatform::read_key_byte() {
     if (events.front().event.kind == InputEvent::Kind::kScreenChanged) {
       cols = events.front().cols;
       rows = events.front().rows;
-      grid.assign(static_cast<size_t>(cols * rows), Cell{'~', 0x07});
+      grid.resize(cols, rows);
+      unwritten = '~';
       screen_changed = true;
     }
     events.pop_front();
@@ -62,7 +65,8 @@ InputEvent MemoryPlatform::take_event() {
   if (q.event.kind == InputEvent::Kind::kScreenChanged) {
     cols = q.cols;
     rows = q.rows;
-    grid.assign(static_cast<size_t>(cols * rows), Cell{'~', 0x07});
+    grid.resize(cols, rows);
+    unwritten = '~';
   }
   return q.event;
 }
@@ -84,7 +88,7 @@ bool MemoryPlatform::wait_for_key(int timeout_ms) {
   return false;
 }
 
-void MemoryPlatform::run_command(const std::string& command_line) {
+void MemoryPlatform::run_command(const std::string& command_line, NameText) {
   commands.push_back(command_line);
   command_cursors.emplace_back(cursor_col, cursor_row);
   for (size_t r = 0; r < command_output.size() && static_cast<int>(r) < rows; ++r)
@@ -129,11 +133,34 @@ void MemoryPlatform::advance_seconds(int seconds) {
   }
 }
 
-const Cell& MemoryPlatform::cell(int col, int row) const { return grid[static_cast<size_t>(row * cols + col)]; }
+WrittenByte MemoryPlatform::written(int col, int row) const {
+  WrittenByte w = grid.written(col, row);
+  if (w.byte < 0) w = {static_cast<int16_t>(static_cast<unsigned char>(unwritten)), 0x07};
+  return w;
+}
 
 std::string MemoryPlatform::row_text(int row) const {
+  std::vector<ScreenChar> shown;
+  grid.compose_row(row, shown);
   std::string s;
-  for (int c = 0; c < cols; ++c) s.push_back(cell(c, row).byte);
+  for (const ScreenChar& c : shown) {
+    switch (c.part) {
+      case ScreenChar::Part::kUnwritten: s.push_back(unwritten); break;
+      case ScreenChar::Part::kWhole: s.push_back(static_cast<char>(c.code)); break;
+      case ScreenChar::Part::kLeftHalf:
+        s.push_back(static_cast<char>(c.code >> 8));
+        s.push_back(static_cast<char>(c.code & 0xff));
+        break;
+      case ScreenChar::Part::kRightHalf: break;
+    }
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string MemoryPlatform::raw_row_text(int row) const {
+  std::string s;
+  for (int c = 0; c < cols; ++c) s.push_back(static_cast<char>(written(c, row).byte));
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
@@ -148,7 +175,7 @@ std::string MemoryPlatform::attr_row(int row, int from, int count) const {
   std::string s;
   char hex[4];
   for (int c = from; c < from + count && c < cols; ++c) {
-    std::snprintf(hex, sizeof hex, "%02x", cell(c, row).attr);
+    std::snprintf(hex, sizeof hex, "%02x", written(c, row).attr);
     s += hex;
   }
   return s;

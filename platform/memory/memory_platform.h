@@ -1,20 +1,19 @@
-// The platform in memory: a grid of cells, a script of key bytes, a clock
-// that the test sets, and records of alarms and commands.
+// The platform in memory: the cell grid, a script of key bytes, a clock
+// that the test sets, and records of alarms and commands. Its text view is
+// what a user would see (pairs by the grid's rule, a lone half blank); the
+// raw view is the bytes as written.
 #pragma once
 #include <deque>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/cell_grid.h"
 #include "platform/platform.h"
 
 namespace platform {
-
-struct Cell {
-  char byte = ' ';
-  uint8_t attr = 0x07;
-};
 
 struct AlarmRequest {
   uint8_t hour_bcd, minute_bcd, second_bcd;
@@ -40,16 +39,23 @@ class MemoryPlatform : public Platform {
     cursor_visible = visible;
   }
   void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) override;
+  void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) override;
+  void erase_screen() override;
   bool key_waiting() override;
   uint8_t read_key_byte() override;
   bool wait_for_key(int timeout_ms) override;
   LocalTime local_time() override { return clock; }
   void set_wake_alarm(uint8_t h, uint8_t m, uint8_t s) override { alarms.push_back({h, m, s}); }
-  void run_command(const std::string& command_line) override;
+  void run_command(const std::string& command_line, NameText form) override;
   ConsoleOut& console() override { return out; }
   void forget_screen() override { ++forgotten; }
   void set_choice_attr(uint8_t attr) override { choice_attr = attr; }
   InputEvent take_event() override;
+  // memory_plain_io.cpp
+  LineRead read_input_line(std::string& line, int timeout_ms) override;
+  bool descriptor_writable(int fd) override { return descriptors.count(fd) != 0; }
+  bool write_descriptor(int fd, std::string_view bytes) override;
+  bool append_to_file(const std::string& path, std::string_view bytes) override;
 
   // Test side.
   void type(const std::string& bytes);             // keys already typed: waiting at once
@@ -57,16 +63,21 @@ class MemoryPlatform : public Platform {
   // Events that arrive with the later keys, after those typed so far.
   void click_later(int col, int row);
   void wheel_later(bool up);
-  // The display becomes cols x rows; the cells it gains show '~' until painted.
+  // The display becomes cols x rows; every cell shows '~' until painted.
   void resize_later(int new_cols, int new_rows);
   void advance_seconds(int seconds);               // moves the clock on
-  const Cell& cell(int col, int row) const;
-  std::string row_text(int row) const;             // the row's bytes, trailing blanks dropped
-  std::string screen_text() const;                 // every row, joined by "\n"
+  // The byte and attribute written into the cell; a cell never written
+  // holds the display's own: a space in 07 at first, '~' after a resize.
+  WrittenByte written(int col, int row) const;
+  std::string row_text(int row) const;             // the row as shown, trailing blanks dropped
+  std::string screen_text() const;                 // every row as shown, joined by "\n"
+  std::string raw_row_text(int row) const;         // the row's bytes as written, trailing blanks dropped
   std::string attr_row(int row, int from, int count) const;  // attributes as hex pairs
 
   int cols, rows;
-  std::vector<Cell> grid;
+  CellGrid grid;
+  char unwritten = ' ';            // what the display shows in a cell never written
+  int erased = 0;                  // erase_screen calls
   int cursor_col = 0, cursor_row = 0;
   int waiting_col = -1, waiting_row = -1;  // where the cursor waits for a key; -1: at its place
   bool cursor_visible = true;              // while waiting
@@ -91,6 +102,13 @@ class MemoryPlatform : public Platform {
   // What a command paints when it runs (the background of a wallpaper command).
   std::vector<std::string> command_output;
   StringConsole out;
+  // The plain mode's standard input, a line each; when they are used up the
+  // input ends, or with input_stays_open it waits, the clock moving on.
+  std::deque<std::string> input_lines;
+  bool input_stays_open = false;
+  std::map<int, std::string> descriptors;  // open descriptors, each with what was written on it
+  std::map<std::string, std::string> files;  // files appended to, by path
+  bool writes_fail = false;                  // every descriptor write and append fails
 };
 
 }  // namespace platform

@@ -10,6 +10,11 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
+
+#include <vector>
 
 namespace platform {
 
@@ -192,11 +197,90 @@ ReplaceResult rewrite_in_place(const std::string& target, const struct stat& loc
   return ok ? ReplaceResult::kRewritten : ReplaceResult::kFailed;
 }
 
+// The names of a file's extended attributes, each ended by a NUL; false
+// when they cannot be listed. A filesystem without them has none.
+bool attribute_names(int fd, std::vector<char>& names) {
+#if defined(__linux__)
+  for (;;) {
+    ssize_t n = ::flistxattr(fd, nullptr, 0);
+    if (n < 0) {
+      names.clear();
+      return errno == ENOTSUP;
+    }
+    names.resize(static_cast<size_t>(n));
+    if (n == 0) return true;
+    n = ::flistxattr(fd, names.data(), names.size());
+    if (n >= 0) {
+      names.resize(static_cast<size_t>(n));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // grown meanwhile: ask again
+  }
+#else
+  (void)fd;
+  names.clear();
+  return false;  // not known here: the in-place path keeps them
+#endif
+}
+
+bool has_name(const std::vector<char>& names, const char* name) {
+  for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1)
+    if (std::strcmp(names.data() + at, name) == 0) return true;
+  return false;
+}
+
+// The temporary file gets the original's extended attributes (and with them
+// ACLs and security labels) and loses any it got from its folder, so that
+// the rename changes nothing of who may read or write the file.
+bool copy_attributes(int from, int to) {
+#if defined(__linux__)
+  std::vector<char> wanted, present;
+  if (!attribute_names(from, wanted) || !attribute_names(to, present)) return false;
+  for (size_t at = 0; at < present.size(); at += std::strlen(present.data() + at) + 1) {
+    const char* name = present.data() + at;
+    if (!has_name(wanted, name) && ::fremovexattr(to, name) != 0) return false;
+  }
+  std::vector<char> value;
+  for (size_t at = 0; at < wanted.size(); at += std::strlen(wanted.data() + at) + 1) {
+    const char* name = wanted.data() + at;
+    ssize_t n = ::fgetxattr(from, name, nullptr, 0);
+    if (n < 0) return false;
+    value.resize(static_cast<size_t>(n));
+    n = ::fgetxattr(from, name, value.data(), value.size());
+    if (n < 0 || ::fsetxattr(to, name, value.data(), static_cast<size_t>(n), 0) != 0) return false;
+  }
+  return true;
+#else
+  (void)from;
+  (void)to;
+  return false;
+#endif
+}
+
+// The temporary file is what the original is: its owner, group and mode
+// (the owner first, as a change of owner clears the set-id bits) and its
+// extended attributes. False where it cannot be made so.
+bool make_like(int fd, int original_fd, const struct stat& original) {
+  if (::fchown(fd, original.st_uid, original.st_gid) != 0 && errno != EPERM) return false;
+  if (::fchmod(fd, original.st_mode & 07777) != 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_uid != original.st_uid || st.st_gid != original.st_gid ||
+      (st.st_mode & 07777) != (original.st_mode & 07777))
+    return false;
+  return copy_attributes(original_fd, fd);
+}
+
+// kReplaced, kFailed, or kRewritten by way of the in-place path where the
+// temporary file cannot be made what the original is.
 ReplaceResult replace_through_temporary(const std::string& target, const std::string& temp, int fd,
-                                        const struct stat& original, std::string_view content,
-                                        WriteFunction write_fn) {
-  bool ok = write_all(fd, content, write_fn) && ::fsync(fd) == 0 && ::fchmod(fd, original.st_mode & 07777) == 0;
-  if (ok && ::fchown(fd, original.st_uid, original.st_gid) != 0 && errno != EPERM) ok = false;
+                                        int original_fd, const struct stat& original, std::string_view original_bytes,
+                                        std::string_view content, WriteFunction write_fn) {
+  if (!make_like(fd, original_fd, original)) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return rewrite_in_place(target, original, original_bytes, content, write_fn);
+  }
+  bool ok = write_all(fd, content, write_fn) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (ok && ::rename(temp.c_str(), target.c_str()) == 0) {
     // The new name survives a power cut as well as a kill.
@@ -207,9 +291,50 @@ ReplaceResult replace_through_temporary(const std::string& target, const std::st
   return ReplaceResult::kFailed;
 }
 
+// Whether the name still holds the file that was read, with the same bytes.
+bool still_as_read(const struct stat& st, std::string_view bytes, const FileIdentity& read_as) {
+  if (!read_as.known || static_cast<uint64_t>(st.st_dev) != read_as.device ||
+      static_cast<uint64_t>(st.st_ino) != read_as.index || bytes.size() != read_as.size)
+    return false;
+  ContentDigest digest;
+  digest.add(bytes);
+  return digest.value() == read_as.digest;
+}
+
 }  // namespace
 
-ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn) {
+FileIdentity identify_open_file(std::FILE* file) {
+  FileIdentity id;
+  struct stat st {};
+  const int fd = ::fileno(file);
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return id;
+  ContentDigest digest;
+  char buf[65536];
+  uint64_t size = 0;
+  for (;;) {
+    // pread: the stream's own position stays where it is.
+    ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(size));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return id;
+    if (n == 0) break;
+    digest.add(std::string_view(buf, static_cast<size_t>(n)));
+    size += static_cast<uint64_t>(n);
+  }
+  id.known = true;
+  id.device = static_cast<uint64_t>(st.st_dev);
+  id.index = static_cast<uint64_t>(st.st_ino);
+  id.size = size;
+  id.digest = digest.value();
+  return id;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && same_file(sa, sb);
+}
+
+ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn,
+                                    const FileIdentity* read_as) {
   if (!write_fn) write_fn = system_write;
   SizeLimitRefusesQuietly size_limit;
   std::string target = resolved_target(path);
@@ -223,11 +348,17 @@ ReplaceResult replace_file_contents(const std::string& path, std::string_view co
   } else if (original == content) {
     // Another run has just written the same compaction.
     result = ReplaceResult::kUnchanged;
+  } else if (read_as && !still_as_read(st, original, *read_as)) {
+    // Saved by someone else since it was read: the next run compacts that.
+    result = ReplaceResult::kChanged;
+  } else if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    // A file the user may not write is not the user's to replace.
+    result = ReplaceResult::kFailed;
   } else {
     std::string temp = temporary_name_for(target);
     int fd = st.st_nlink > 1 ? -1 : open_temporary(temp, st);
     result = fd < 0 ? rewrite_in_place(target, st, original, content, write_fn)
-                    : replace_through_temporary(target, temp, fd, st, content, write_fn);
+                    : replace_through_temporary(target, temp, fd, lock_fd, st, original, content, write_fn);
   }
   ::close(lock_fd);
   return result;

@@ -335,6 +335,16 @@ void PosixPlatform::put_attr_text(int col, int row, const char* text, size_t len
   screen_->put(col, row, text, length, attr);
 }
 
+void PosixPlatform::put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) {
+  start_screen();
+  screen_->put_row_text(row, text, length, from, count, attr);
+}
+
+void PosixPlatform::erase_screen() {
+  start_screen();
+  screen_->erase();
+}
+
 void PosixPlatform::flush_screen() { flush(true); }
 
 void PosixPlatform::flush(bool waiting) {
@@ -525,10 +535,20 @@ void PosixPlatform::set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t
     tm.tm_isdst = -1;
     when = std::mktime(&tm);
   }
+  // The RTC refuses a new alarm while one is pending: this run's own earlier
+  // one (a start time given up) is cleared first; anyone else's is left.
+  if (wake_alarm_armed_) {
+    int clear = ::open(wake_alarm_path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (clear >= 0) {
+      (void)!::write(clear, "0\n", 2);
+      ::close(clear);
+    }
+  }
   int fd = ::open(wake_alarm_path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return;  // no RTC, or no permission: the run goes on
   std::string value = std::to_string(static_cast<long long>(when)) + "\n";
-  (void)!::write(fd, value.data(), value.size());  // a pending alarm refuses: ignored
+  // A pending alarm refuses: ignored.
+  wake_alarm_armed_ = ::write(fd, value.data(), value.size()) == static_cast<ssize_t>(value.size()) || wake_alarm_armed_;
   ::close(fd);
 }
 
@@ -589,7 +609,8 @@ void PosixPlatform::wait_for_command(pid_t pid) {
   }
 }
 
-void PosixPlatform::run_command(const std::string& command_line) {
+// A command line is bytes to the shell, whatever they were written in.
+void PosixPlatform::run_command(const std::string& command_line, NameText) {
   start_screen();
   flush(false);
   settle_width_probe();

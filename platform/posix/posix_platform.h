@@ -34,6 +34,8 @@ class PosixPlatform : public Platform {
   void set_cursor(int col, int row) override;
   void set_waiting_cursor(int col, int row, bool visible) override;
   void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) override;
+  void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) override;
+  void erase_screen() override;
   void flush_screen() override;
   bool key_waiting() override;
   uint8_t read_key_byte() override;
@@ -41,11 +43,16 @@ class PosixPlatform : public Platform {
   void drop_typed_keys() override;
   LocalTime local_time() override { return read_local_time(); }
   void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) override;
-  void run_command(const std::string& command_line) override;
+  void run_command(const std::string& command_line, NameText form) override;
   ConsoleOut& console() override;
   void forget_screen() override;
   void set_choice_attr(uint8_t attr) override;
   InputEvent take_event() override;
+  LineRead read_input_line(std::string& line, int timeout_ms) override;  // posix_plain_io.cpp
+  bool input_echoes() override;
+  bool descriptor_writable(int fd) override;
+  bool write_descriptor(int fd, std::string_view bytes) override;
+  bool append_to_file(const std::string& path, std::string_view bytes) override;
 
   // Every way out: attributes reset, wrap on, cursor shown, modes restored.
   void restore();
@@ -123,6 +130,9 @@ class PosixPlatform : public Platform {
   bool hide_while_waiting_ = false;
   bool cursor_hidden_ = false;        // the terminal was last told to hide it
   std::unique_ptr<Console> console_;
+  std::string input_pending_;  // standard input read past the last line taken
+  bool input_ended_ = false;
+  bool wake_alarm_armed_ = false;  // this run's own alarm is set: a new one replaces it
 };
 
 }  // namespace platform

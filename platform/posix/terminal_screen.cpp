@@ -6,7 +6,6 @@
 
 #include "platform/cp932_unicode.h"
 #include "platform/posix/terminal_codes.h"
-#include "platform/write_position.h"
 
 namespace platform {
 
@@ -33,9 +32,6 @@ const AsciiFrame kAsciiFrames[] = {
     {0x8173, '<', '<'}, {0x8174, '>', '>'},  // 《 》 submenu markers
     {0x83cb, 'v', ' '},                      // ν check mark
 };
-
-bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc); }
-bool is_trail(unsigned char b) { return (b >= 0x40 && b <= 0x7e) || (b >= 0x80 && b <= 0xfc); }
 
 bool convert(void* cd, const char* in, size_t n, std::string& out) {
   if (cd == reinterpret_cast<void*>(-1)) return false;
@@ -79,9 +75,8 @@ TerminalScreen::TerminalScreen(int cols, int rows, const char* charset)
       rows_(rows),
       charset_(charset),
       utf8_(is_utf8_charset(charset)),
-      cells_(static_cast<size_t>(cols * rows)),
-      shown_(static_cast<size_t>(cols * rows)),
-      dirty_(static_cast<size_t>(rows), 0) {
+      grid_(cols, rows),
+      shown_(static_cast<size_t>(cols * rows)) {
   if (utf8_) return;  // by table: no conversion to load
   to_charset_ = iconv_open(charset, "CP932");
   to_ucs4_ = iconv_open("UCS-4LE", "CP932");
@@ -214,7 +209,7 @@ bool TerminalScreen::append_width_probe(int& probe_col) {
       const Glyph& g = glyph_of(static_cast<uint16_t>(c & 0xffff));
       if (g.filler.empty()) continue;
       move_to(col, row);
-      use_attr(at(col, row).attr);
+      use_attr(grid_.written(col, row).attr);
       out_ += g.bytes;
       out_ += "\033[6n";
       cur_col_ = -1;
@@ -225,51 +220,32 @@ bool TerminalScreen::append_width_probe(int& probe_col) {
   return false;
 }
 
-// Pairs are decided from the row's left end: a first byte and a valid second
-// byte in the next cell are one character, however they got there; a first
-// byte without one is a blank in its cell's colours. Cells never written
-// keep what the terminal shows and pair with nothing.
+// Cells never written keep what the terminal shows.
 void TerminalScreen::compose_row(int row) {
-  for (int col = 0; col < cols_;) {
-    const Cell c = at(col, row);
-    if (c.byte < 0) {
-      ++col;
-      continue;
-    }
-    unsigned char b = static_cast<unsigned char>(c.byte);
-    if (is_lead(b)) {
-      const bool paired = col + 1 < cols_ && at(col + 1, row).byte >= 0 &&
-                          is_trail(static_cast<unsigned char>(at(col + 1, row).byte));
-      if (paired) {
-        show(col, row, static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(at(col + 1, row).byte)), 2, c.attr);
-        col += 2;
-        continue;
+  grid_.compose_row(row, row_);
+  for (int col = 0; col < cols_; ++col) {
+    const ScreenChar& c = row_[static_cast<size_t>(col)];
+    switch (c.part) {
+      case ScreenChar::Part::kUnwritten:
+      case ScreenChar::Part::kRightHalf: break;
+      case ScreenChar::Part::kLeftHalf: show(col, row, c.code, 2, c.attr); break;
+      case ScreenChar::Part::kWhole: {
+        const bool printable = c.code >= 0x20 && c.code != 0x7f;
+        show(col, row, printable ? c.code : static_cast<uint16_t>(kPlaceholder), 1, c.attr);
+        break;
       }
-      show(col++, row, ' ', 1, c.attr);
-      continue;
     }
-    bool printable = b >= 0x20 && b != 0x7f;
-    show(col++, row, printable ? b : static_cast<uint16_t>(kPlaceholder), 1, c.attr);
   }
 }
 
-void TerminalScreen::put(int col, int row, const char* text, size_t length, uint8_t attr) {
-  if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
-  for (size_t i = 0; i < length; ++i) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    if (apply_control_byte(b, col, row)) {
-      if (row >= rows_) return;  // never scrolls
-      continue;
-    }
-    if (col < cols_) {
-      Cell& c = at(col, row);
-      if (c.byte != b || c.attr != attr) {
-        c = {b, attr};
-        dirty_[static_cast<size_t>(row)] = 1;
-      }
-    }
-    ++col;
-  }
+// After a reset of the rendition to 07's colours, so that a terminal that
+// erases in the current background shows the PC's black.
+void TerminalScreen::erase() {
+  grid_.erase(0x07);
+  use_attr(0x07);
+  out_ += "\033[2J";
+  const Shown blank{' ', look_of(0x07)};
+  for (auto& s : shown_) s = blank;
 }
 
 void TerminalScreen::set_cursor(int col, int row) {
@@ -309,8 +285,8 @@ void TerminalScreen::compose_changed_rows() {
   constexpr size_t kRowsTriedBothWays = 4;
   std::vector<int> rows;
   for (int row = 0; row < rows_; ++row) {
-    if (!dirty_[static_cast<size_t>(row)]) continue;
-    dirty_[static_cast<size_t>(row)] = 0;
+    if (!grid_.row_changed(row)) continue;
+    grid_.clear_changed(row);
     rows.push_back(row);
   }
   auto compose = [&](bool up) {
@@ -341,9 +317,8 @@ void TerminalScreen::forget() {
   cur_col_ = cur_row_ = -1;
   attr_ = -1;
   pen_known_ = false;
-  for (auto& c : cells_) c = Cell{};
+  grid_.forget();
   for (auto& s : shown_) s = Shown{};
-  for (auto& d : dirty_) d = 0;
 }
 
 // Cells already shown in the old or the new choice attribute change looks:
@@ -352,8 +327,7 @@ void TerminalScreen::set_choice_attr(uint8_t attr) {
   if (choice_attr_ == attr) return;
   choice_attr_ = attr;
   attr_ = -1;
-  if (no_color_)
-    for (auto& d : dirty_) d = 1;
+  if (no_color_) grid_.mark_all_changed();
 }
 
 void TerminalScreen::resend() {
@@ -361,15 +335,14 @@ void TerminalScreen::resend() {
   attr_ = -1;
   pen_known_ = false;
   for (auto& s : shown_) s = Shown{};
-  for (auto& d : dirty_) d = 1;
+  grid_.mark_all_changed();
 }
 
 void TerminalScreen::resize(int cols, int rows) {
   cols_ = cols;
   rows_ = rows;
-  cells_.assign(static_cast<size_t>(cols * rows), Cell{});
+  grid_.resize(cols, rows);
   shown_.assign(static_cast<size_t>(cols * rows), Shown{});
-  dirty_.assign(static_cast<size_t>(rows), 0);
   cur_col_ = cur_row_ = -1;
   attr_ = -1;
   pen_known_ = false;

@@ -1,13 +1,13 @@
-// CP932 cells to terminal output: positions, colours and glyphs, emitted
-// only where the terminal's state differs from what is wanted. The cells
-// keep the bytes as written; which of them pair up into one character is
-// decided along each changed row from its left end, as a text display does.
+// The cell grid's composed rows to terminal output: positions, colours and
+// glyphs, emitted only where the terminal's state differs from what is
+// wanted. Which bytes pair up into one character is the grid's rule.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/cell_grid.h"
 #include "platform/cell_width.h"
 #include "platform/posix/terminal_codes.h"
 
@@ -50,7 +50,12 @@ class TerminalScreen {
   // cells in the choice attribute.
   void set_no_color(bool no_color) { no_color_ = no_color; attr_ = -1; }
   void set_choice_attr(uint8_t attr);
-  void put(int col, int row, const char* text, size_t length, uint8_t attr);
+  void put(int col, int row, const char* text, size_t length, uint8_t attr) { grid_.put(col, row, text, length, attr); }
+  void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) {
+    grid_.put_row_text(row, text, length, from, count, attr);
+  }
+  // Every cell blank in 07: one erase of the display, not a space a cell.
+  void erase();
   void set_cursor(int col, int row);
   // What to send now: the changes since the last call, and the cursor back
   // where set_cursor put it. Empty when nothing changed. With probe_col, the
@@ -69,12 +74,7 @@ class TerminalScreen {
   const Glyph& glyph_of(uint16_t code);  // code: a byte, or lead << 8 | trail
 
  private:
-  // What the program wrote into a cell.
-  struct Cell {
-    int16_t byte = -1;  // -1: not written since the last forget, the terminal's own
-    uint8_t attr = 0;
-  };
-  // What the terminal shows in a cell.
+  // What the terminal shows in a column.
   struct Shown {
     int32_t content = -1;  // -1 unknown; a byte, or 0x10000|code and 0x20000|code for a pair's cells
     int16_t look = -1;     // the colours, as look_of gives them
@@ -102,7 +102,6 @@ class TerminalScreen {
   void move_to(int col, int row);
   void use_attr(uint8_t attr);
   int16_t look_of(uint8_t attr) const;
-  Cell& at(int col, int row) { return cells_[static_cast<size_t>(row * cols_ + col)]; }
   Shown& shown_at(int col, int row) { return shown_[static_cast<size_t>(row * cols_ + col)]; }
 
   int cols_, rows_;
@@ -114,9 +113,9 @@ class TerminalScreen {
   bool width_known_ = true;
   bool no_color_ = false;
   int choice_attr_ = -1;      // shown in reverse video without colours
-  std::vector<Cell> cells_;
+  CellGrid grid_;
+  std::vector<ScreenChar> row_;  // the row being composed
   std::vector<Shown> shown_;
-  std::vector<char> dirty_;   // per row: a cell changed since the row was last composed
   std::unordered_map<uint16_t, Glyph> glyphs_;
   std::string out_;
   int cur_col_ = -1, cur_row_ = -1;  // the terminal's cursor, -1 unknown (the column alone, on a known row)

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "platform/cell_width.h"
-#include "platform/write_position.h"
 
 namespace platform {
 
@@ -15,9 +14,6 @@ constexpr wchar_t kUnknown = 0;
 // where a repeated character would be printed twice.
 constexpr wchar_t kZeroWidthSpace = 0x200b;
 
-bool is_lead(int b) { return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc); }
-bool is_trail(int b) { return (b >= 0x40 && b <= 0x7e) || (b >= 0x80 && b <= 0xfc); }
-
 // One CP932 character to UTF-16; bytes CP932 leaves undefined come back as
 // C1 controls or private-use characters and count as unmapped.
 wchar_t to_utf16(const char* bytes, int n) {
@@ -27,13 +23,16 @@ wchar_t to_utf16(const char* bytes, int n) {
   return w[0];
 }
 
+// A byte that no character has (80, A0, FD-FF) is a blank, as on a text
+// display and a terminal; a control byte is a placeholder.
 wchar_t single_byte_glyph(int b) {
   if (b >= 0x20 && b < 0x7f) return static_cast<wchar_t>(b);
   if (b >= 0xa1 && b <= 0xdf) {
     char c = static_cast<char>(b);
     return to_utf16(&c, 1);
   }
-  return kPlaceholder;  // a control byte, or one that no character has
+  if (b == 0x80 || b == 0xa0 || b >= 0xfd) return L' ';
+  return kPlaceholder;
 }
 
 wchar_t filler_for(wchar_t glyph) {
@@ -49,68 +48,37 @@ bool grey_on_colour(uint16_t attr) { return (attr & 0x0f) == 0x07 && (attr & 0xf
 }  // namespace
 
 WindowsConsoleScreen::WindowsConsoleScreen(int cols, int rows, bool wine)
-    : cols_(cols), rows_(rows), wine_(wine), bytes_(static_cast<size_t>(cols * rows)),
-      shown_(static_cast<size_t>(cols * rows), ConsoleCell{kUnknown, 0}) {}
+    : cols_(cols), rows_(rows), wine_(wine), grid_(cols, rows),
+      shown_(static_cast<size_t>(cols * rows), ConsoleChar{kUnknown, 0}) {}
 
-void WindowsConsoleScreen::put(int col, int row, const char* text, size_t length, uint8_t attr) {
-  if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
-  for (size_t i = 0; i < length; ++i) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    if (apply_control_byte(b, col, row)) {
-      if (row >= rows_) return;  // never scrolls
-      continue;
-    }
-    // A pair only when both bytes come in the same write, as on a terminal.
-    bool pair = is_lead(b) && i + 1 < length && is_trail(static_cast<unsigned char>(text[i + 1]));
-    ByteCell* r = &bytes_[static_cast<size_t>(row * cols_)];
-    if (pair && col + 1 < cols_) {
-      uint16_t code = static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(text[i + 1]));
-      r[col] = {b, attr, 1, code};
-      r[col + 1] = {static_cast<unsigned char>(text[i + 1]), attr, 2, code};
-    } else if (col < cols_) {
-      r[col] = {pair ? int16_t{'?'} : int16_t{b}, attr, 0, 0};  // a half that does not fit
-    }
-    if (pair) ++i;
-    col += pair ? 2 : 1;
-  }
-}
-
-// What a terminal leaves of a character whose other half was overwritten:
-// a one-cell glyph stays (or its filler does), a wide glyph goes blank.
-ConsoleCell WindowsConsoleScreen::orphan_half(const ByteCell& cell) const {
-  char two[2] = {static_cast<char>(cell.code >> 8), static_cast<char>(cell.code & 0xff)};
-  wchar_t glyph = to_utf16(two, 2);
-  if (glyph == kPlaceholder) return {kPlaceholder, cell.attr};
-  if (east_asian_width(glyph) == 2 || ambiguous_wide_) return {L' ', cell.attr};
-  return {cell.half == 1 ? glyph : filler_for(glyph), cell.attr};
-}
-
-std::vector<ConsoleCell> WindowsConsoleScreen::compose_row(int row) const {
-  std::vector<ConsoleCell> cells(static_cast<size_t>(cols_), ConsoleCell{kUnknown, 0});
-  const ByteCell* r = &bytes_[static_cast<size_t>(row * cols_)];
+std::vector<ConsoleChar> WindowsConsoleScreen::compose_row(int row) const {
+  std::vector<ScreenChar> shown;
+  grid_.compose_row(row, shown);
+  std::vector<ConsoleChar> cells(static_cast<size_t>(cols_), ConsoleChar{kUnknown, 0});
   for (int c = 0; c < cols_; ++c) {
-    if (r[c].byte < 0) continue;
-    bool whole = r[c].half == 1 && c + 1 < cols_ && r[c + 1].half == 2 && r[c + 1].code == r[c].code;
-    if (!whole) {
-      cells[c] = r[c].half ? orphan_half(r[c]) : ConsoleCell{single_byte_glyph(r[c].byte), r[c].attr};
+    const ScreenChar& sc = shown[static_cast<size_t>(c)];
+    if (sc.part == ScreenChar::Part::kUnwritten || sc.part == ScreenChar::Part::kRightHalf) continue;
+    if (sc.part == ScreenChar::Part::kWhole) {
+      cells[c] = {single_byte_glyph(sc.code), sc.attr};
       continue;
     }
-    char two[2] = {static_cast<char>(r[c].byte), static_cast<char>(r[c + 1].byte)};
+    const uint8_t second_attr = shown[static_cast<size_t>(c + 1)].attr;
+    char two[2] = {static_cast<char>(sc.code >> 8), static_cast<char>(sc.code & 0xff)};
     wchar_t glyph = to_utf16(two, 2);
     if (glyph == kPlaceholder) {
-      cells[c] = {kPlaceholder, r[c].attr};
-      cells[c + 1] = {kPlaceholder, r[c + 1].attr};
+      cells[c] = {kPlaceholder, sc.attr};
+      cells[c + 1] = {kPlaceholder, second_attr};
     } else if (east_asian_width(glyph) == 2 || ambiguous_wide_) {
       if (wine_) {
-        cells[c] = {glyph, r[c].attr};
-        cells[c + 1] = {kZeroWidthSpace, r[c + 1].attr};
+        cells[c] = {glyph, sc.attr};
+        cells[c + 1] = {kZeroWidthSpace, second_attr};
       } else {
-        cells[c] = {glyph, static_cast<uint16_t>(r[c].attr | COMMON_LVB_LEADING_BYTE)};
-        cells[c + 1] = {glyph, static_cast<uint16_t>(r[c + 1].attr | COMMON_LVB_TRAILING_BYTE)};
+        cells[c] = {glyph, static_cast<uint16_t>(sc.attr | COMMON_LVB_LEADING_BYTE)};
+        cells[c + 1] = {glyph, static_cast<uint16_t>(second_attr | COMMON_LVB_TRAILING_BYTE)};
       }
     } else {
-      cells[c] = {glyph, r[c].attr};
-      cells[c + 1] = {filler_for(glyph), r[c + 1].attr};
+      cells[c] = {glyph, sc.attr};
+      cells[c + 1] = {filler_for(glyph), second_attr};
     }
     ++c;
   }
@@ -120,9 +88,9 @@ std::vector<ConsoleCell> WindowsConsoleScreen::compose_row(int row) const {
 // Under wine, a foreground 7 resets the outer terminal's background while
 // wine thinks it kept it: such cells go out on black first, then again in
 // their colours, so wine sends the background afresh.
-void WindowsConsoleScreen::add_writes(int row, const std::vector<ConsoleCell>& cells, int from, int to,
+void WindowsConsoleScreen::add_writes(int row, const std::vector<ConsoleChar>& cells, int from, int to,
                                       std::vector<ConsoleWrite>& out) {
-  ConsoleWrite w{from, row, std::vector<ConsoleCell>(cells.begin() + from, cells.begin() + to)};
+  ConsoleWrite w{from, row, std::vector<ConsoleChar>(cells.begin() + from, cells.begin() + to)};
   if (!wine_) {
     out.push_back(std::move(w));
     return;
@@ -138,7 +106,7 @@ void WindowsConsoleScreen::add_writes(int row, const std::vector<ConsoleCell>& c
     }
     int end = c;
     while (end < to && grey_on_colour(cells[end].attr)) ++end;
-    out.push_back({c, row, std::vector<ConsoleCell>(cells.begin() + c, cells.begin() + end)});
+    out.push_back({c, row, std::vector<ConsoleChar>(cells.begin() + c, cells.begin() + end)});
     c = end;
   }
 }
@@ -146,8 +114,10 @@ void WindowsConsoleScreen::add_writes(int row, const std::vector<ConsoleCell>& c
 std::vector<ConsoleWrite> WindowsConsoleScreen::take_writes() {
   std::vector<ConsoleWrite> out;
   for (int row = 0; row < rows_; ++row) {
-    std::vector<ConsoleCell> cells = compose_row(row);
-    ConsoleCell* shown = &shown_[static_cast<size_t>(row * cols_)];
+    if (!grid_.row_changed(row)) continue;
+    grid_.clear_changed(row);
+    std::vector<ConsoleChar> cells = compose_row(row);
+    ConsoleChar* shown = &shown_[static_cast<size_t>(row * cols_)];
     // Runs of changed cells; a cell never written is left as the console has it.
     for (int c = 0; c < cols_;) {
       if (cells[c].ch == kUnknown || cells[c] == shown[c]) {
@@ -170,8 +140,15 @@ std::vector<ConsoleWrite> WindowsConsoleScreen::take_writes() {
 }
 
 void WindowsConsoleScreen::forget() {
-  for (auto& b : bytes_) b.byte = -1;
-  for (auto& s : shown_) s = ConsoleCell{kUnknown, 0};
+  grid_.forget();
+  for (auto& s : shown_) s = ConsoleChar{kUnknown, 0};
+}
+
+void WindowsConsoleScreen::resize(int cols, int rows) {
+  cols_ = cols;
+  rows_ = rows;
+  grid_.resize(cols, rows);
+  shown_.assign(static_cast<size_t>(cols * rows), ConsoleChar{kUnknown, 0});
 }
 
 }  // namespace platform

@@ -1,24 +1,26 @@
-// CP932 cells to console cells: the grid holds the bytes as written, each row
-// is composed into UTF-16 console cells (pairs, widths and fillers decided per
-// row) and only what differs from the console is handed out for writing.
+// The cell grid's composed rows to console character cells: UTF-16, widths
+// and fillers decided per character, and only what differs from the console
+// handed out for writing. Which bytes pair up is the grid's rule.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/cell_grid.h"
+
 namespace platform {
 
-// One console cell as WriteConsoleOutputW takes it.
-struct ConsoleCell {
+// One console character cell as WriteConsoleOutputW takes it.
+struct ConsoleChar {
   wchar_t ch = L' ';
   uint16_t attr = 0x07;  // the PC attribute, with the console's lead/trail flags
-  bool operator==(const ConsoleCell& o) const { return ch == o.ch && attr == o.attr; }
+  bool operator==(const ConsoleChar& o) const { return ch == o.ch && attr == o.attr; }
 };
 
 // A run of cells to write at (col, row) of the window.
 struct ConsoleWrite {
   int col = 0, row = 0;
-  std::vector<ConsoleCell> cells;
+  std::vector<ConsoleChar> cells;
 };
 
 class WindowsConsoleScreen {
@@ -29,8 +31,16 @@ class WindowsConsoleScreen {
 
   // Whether the console's font draws East Asian ambiguous characters (box
   // drawing, Greek) two cells wide.
-  void set_ambiguous_wide(bool wide) { ambiguous_wide_ = wide; }
-  void put(int col, int row, const char* text, size_t length, uint8_t attr);
+  void set_ambiguous_wide(bool wide) {
+    if (wide != ambiguous_wide_) grid_.mark_all_changed();
+    ambiguous_wide_ = wide;
+  }
+  void put(int col, int row, const char* text, size_t length, uint8_t attr) { grid_.put(col, row, text, length, attr); }
+  void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) {
+    grid_.put_row_text(row, text, length, from, count, attr);
+  }
+  // Every cell blank in 07.
+  void erase() { grid_.erase(0x07); }
   void set_cursor(int col, int row) { want_col_ = col, want_row_ = row; }
   int cursor_col() const { return want_col_; }
   int cursor_row() const { return want_row_; }
@@ -39,28 +49,20 @@ class WindowsConsoleScreen {
   // The console's content is unknown (a command wrote to it): only what is
   // written from now on is shown again.
   void forget();
+  // A new size: nothing written, the console's content unknown.
+  void resize(int cols, int rows);
 
-  // The cells a row shows; a cell never written holds ch 0.
-  std::vector<ConsoleCell> compose_row(int row) const;
+  // The console characters a row shows; a cell never written holds ch 0.
+  std::vector<ConsoleChar> compose_row(int row) const;
 
  private:
-  // A cell as written. A double-byte character written whole keeps its code
-  // in both halves, so that a half later overwritten leaves the other half
-  // as a terminal shows it.
-  struct ByteCell {
-    int16_t byte = -1;   // -1: never written
-    uint8_t attr = 0;
-    uint8_t half = 0;    // 0 a byte of its own, 1 first half, 2 second half
-    uint16_t code = 0;   // the double-byte character, in both halves
-  };
-  ConsoleCell orphan_half(const ByteCell& cell) const;
-  void add_writes(int row, const std::vector<ConsoleCell>& cells, int from, int to, std::vector<ConsoleWrite>& out);
+  void add_writes(int row, const std::vector<ConsoleChar>& cells, int from, int to, std::vector<ConsoleWrite>& out);
 
   int cols_, rows_;
   bool wine_;
   bool ambiguous_wide_ = false;
-  std::vector<ByteCell> bytes_;
-  std::vector<ConsoleCell> shown_;  // what the console holds; ch 0 unknown
+  CellGrid grid_;
+  std::vector<ConsoleChar> shown_;  // what the console holds; ch 0 unknown
   int want_col_ = 0, want_row_ = 0;
 };
 

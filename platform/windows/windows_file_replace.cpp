@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/file_replace.h"
+#include "platform/windows/windows_text.h"
 
 namespace platform {
 
@@ -20,14 +21,6 @@ namespace {
 long system_write(int fd, const void* data, size_t size) {
   unsigned chunk = size > 0x40000000 ? 0x40000000u : static_cast<unsigned>(size);
   return ::_write(fd, data, chunk);
-}
-
-// Paths arrive in the ANSI code page, as the C runtime hands out argv.
-std::wstring wide(const std::string& s) {
-  int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
 }
 
 bool write_all(int fd, std::string_view content, WriteFunction write_fn) {
@@ -97,17 +90,105 @@ int create_temp_beside(const std::wstring& target, std::wstring& temp) {
   return -1;
 }
 
+bool file_information(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
+  HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BOOL ok = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  return ok != 0;
+}
+
+uint64_t file_index(const BY_HANDLE_FILE_INFORMATION& info) {
+  return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+// The bytes of the open file h from its start, with their digest; false on a
+// read error.
+bool read_all(HANDLE h, std::string* bytes, ContentDigest& digest, uint64_t& size) {
+  char buf[65536];
+  size = 0;
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) return false;
+    if (got == 0) return true;
+    digest.add(std::string_view(buf, got));
+    if (bytes) bytes->append(buf, got);
+    size += got;
+  }
+}
+
+// Whether the file open as h is still the one read, with the same bytes;
+// its bytes in original.
+bool still_as_read(HANDLE h, const FileIdentity& read_as, std::string& original) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!read_as.known || !GetFileInformationByHandle(h, &info) || info.dwVolumeSerialNumber != read_as.device ||
+      file_index(info) != read_as.index)
+    return false;
+  ContentDigest digest;
+  uint64_t size = 0;
+  return read_all(h, &original, digest, size) && size == read_as.size && digest.value() == read_as.digest;
+}
+
 }  // namespace
 
-ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn) {
+FileIdentity identify_open_file(std::FILE* file) {
+  FileIdentity id;
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return id;
+  // A handle of its own, so that the stream's position stays where it is.
+  wchar_t name[MAX_PATH * 4];
+  DWORD n = GetFinalPathNameByHandleW(h, name, MAX_PATH * 4, FILE_NAME_NORMALIZED);
+  if (n == 0 || n >= MAX_PATH * 4) return id;
+  HANDLE own = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  if (own == INVALID_HANDLE_VALUE) return id;
+  BY_HANDLE_FILE_INFORMATION again{};
+  ContentDigest digest;
+  uint64_t size = 0;
+  const bool ok = GetFileInformationByHandle(own, &again) && again.dwVolumeSerialNumber == info.dwVolumeSerialNumber &&
+                  file_index(again) == file_index(info) && read_all(own, nullptr, digest, size);
+  CloseHandle(own);
+  if (!ok) return id;
+  id.known = true;
+  id.device = info.dwVolumeSerialNumber;
+  id.index = file_index(info);
+  id.size = size;
+  id.digest = digest.value();
+  return id;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+  return file_information(wide_name(a), ia) && file_information(wide_name(b), ib) &&
+         ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+         ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn,
+                                    const FileIdentity* read_as) {
   if (!write_fn) write_fn = system_write;
-  std::wstring target = resolved_target(wide(path));
+  std::wstring target = resolved_target(wide_name(path));
   DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD e = GetLastError();
     return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ReplaceResult::kMissing : ReplaceResult::kFailed;
   }
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return ReplaceResult::kFailed;
+  if (read_as) {
+    // Checked with writers shut out; a save by someone else since the read
+    // stays, and the next run compacts it.
+    HANDLE h = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return ReplaceResult::kFailed;
+    std::string original;
+    const bool same = still_as_read(h, *read_as, original);
+    CloseHandle(h);
+    if (original == content) return ReplaceResult::kUnchanged;
+    if (!same) return ReplaceResult::kChanged;
+  }
   if (link_count(target) > 1) return rewrite_in_place(target, content, write_fn);
 
   std::wstring temp;

@@ -13,7 +13,6 @@
 namespace {
 
 const std::string kKarvel = KARVEL_E2E_BINARY;
-const std::string kAlarmFile = KARVEL_E2E_ALARM;
 
 std::string menu_path(std::initializer_list<std::string_view> extra = {}) {
   std::string s = ":KARVEL_INI\r\n";
@@ -151,17 +150,17 @@ TEST(KarvelInATerminal, SigtermRestoresTheTerminalAndEndsBySignal) {
 }
 
 TEST(KarvelInATerminal, AStartTimeComesAndTheWakeAlarmIsSet) {
-  std::remove(kAlarmFile.c_str());
-  { std::ofstream(kAlarmFile) << ""; }
+  // A file of this test's own: other tests arm alarms at the same time.
+  const std::string alarm_file = write_temp_file("timed-alarm", "");
   std::string menu = write_temp_file(
       "timed.bat", crlf_lines({":KARVEL_INI", "wallpaper=\" \"", "{ 0}", "[&Mail]", "ID=7", "STARTTIME=7:00", "[E&xit]", "ID=9",
                                ":END_KARVEL_INI"}));
   std::time_t started = std::time(nullptr);
-  PtySession s({kKarvel, menu}, 80, 25, {"KARVEL_E2E_START=06:59:58"});
+  PtySession s({kKarvel, menu}, 80, 25, {"KARVEL_E2E_START=06:59:58", "KARVEL_E2E_WAKEALARM=" + alarm_file});
   ASSERT_TRUE(s.wait_for_text(0, "Next Timer 7:00"));
   EXPECT_EQ(s.wait_exit(), 7);
   // The alarm is for the machine's real clock: the next 7:00 there.
-  std::time_t alarm = std::stoll(read_text(kAlarmFile));
+  std::time_t alarm = std::stoll(read_text(alarm_file));
   std::tm at{};
   localtime_r(&alarm, &at);
   EXPECT_EQ(at.tm_hour * 3600 + at.tm_min * 60 + at.tm_sec, 7 * 3600);

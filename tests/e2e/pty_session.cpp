@@ -97,7 +97,21 @@ void PtySession::pump(int timeout_ms) {
     ssize_t n = read(master_, buf, sizeof buf);
     if (n > 0) {
       output_.append(buf, static_cast<size_t>(n));
-      vterm_input_write(vt_, buf, static_cast<size_t>(n));
+      // This libvterm shows a UTF-8 character split across two writes as
+      // two replacement characters: an unfinished one waits for its rest.
+      std::string chunk = std::move(utf8_tail_);
+      utf8_tail_.clear();
+      chunk.append(buf, static_cast<size_t>(n));
+      size_t start = chunk.size();
+      for (size_t back = 1; back <= 3 && back <= chunk.size(); ++back) {
+        auto b = static_cast<unsigned char>(chunk[chunk.size() - back]);
+        if ((b & 0xc0) == 0x80) continue;  // a continuation byte: look further back
+        const size_t need = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
+        if (need > back) start = chunk.size() - back;
+        break;
+      }
+      utf8_tail_ = chunk.substr(start);
+      vterm_input_write(vt_, chunk.data(), start);
     } else {
       drained_ = true;  // EIO: no process holds the terminal any more, and its output is read
     }
@@ -143,6 +157,16 @@ std::string PtySession::row_text(int row) {
     if (cell.width == 2) ++c;
   }
   while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string PtySession::cell_text(int col, int row) {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  if (cell.chars[0] == 0xffffffff) return "";
+  std::string s;
+  if (cell.chars[0]) platform::append_utf8(cell.chars[0], s);
+  else s = " ";
   return s;
 }
 

@@ -40,6 +40,8 @@ class PtySession {
   void signal(int sig);
 
   std::string row_text(int row);         // UTF-8, trailing blanks dropped
+  // The character drawn from the cell, UTF-8; "" for the right half of a wide one.
+  std::string cell_text(int col, int row);
   int fg(int col, int row);              // colour index as shown (reverse video swapped), -1 for the default
   int bg(int col, int row);
   bool exited() const { return exited_; }
@@ -66,6 +68,7 @@ class PtySession {
   std::string output_;
   Answers answers_;
   std::string held_answers_;
+  std::string utf8_tail_;  // the start of a character whose rest is still to come
   bool drained_ = false;  // the pty reported the end of the program's output
   bool exited_ = false;
   bool cursor_visible_ = true;

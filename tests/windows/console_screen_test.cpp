@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::ConsoleCell;
+using platform::ConsoleChar;
 using platform::WindowsConsoleScreen;
 
 constexpr uint16_t kLead = COMMON_LVB_LEADING_BYTE, kTrail = COMMON_LVB_TRAILING_BYTE;
@@ -22,7 +22,7 @@ void put(WindowsConsoleScreen& s, int col, int row, std::string_view utf8_text, 
 // A row's characters, cells never written as '.'.
 std::wstring chars(const WindowsConsoleScreen& s, int row) {
   std::wstring w;
-  for (const ConsoleCell& c : s.compose_row(row)) w.push_back(c.ch ? c.ch : L'.');
+  for (const ConsoleChar& c : s.compose_row(row)) w.push_back(c.ch ? c.ch : L'.');
   return w;
 }
 
@@ -33,7 +33,7 @@ TEST(ConsoleScreen, WidthsAndFillersAsOnATerminal) {
   put(s, 0, 0, "┌─あ》ｱ");
   EXPECT_EQ(chars(s, 0), L"\x250c\x2500\x2500\x2500\x3042\x3042\x300b\x300b\xff71.")
       << "one-cell box glyphs get a line, wide glyphs fill both cells";
-  std::vector<ConsoleCell> row = s.compose_row(0);
+  std::vector<ConsoleChar> row = s.compose_row(0);
   EXPECT_EQ(row[4].attr, 0x07 | kLead);
   EXPECT_EQ(row[5].attr, 0x07 | kTrail);
   EXPECT_EQ(row[0].attr, 0x07) << "a one-cell glyph has no lead flag";
@@ -46,30 +46,43 @@ TEST(ConsoleScreen, WidthsAndFillersAsOnATerminal) {
   EXPECT_EQ(row[1].attr, 0x07 | kTrail);
 }
 
-TEST(ConsoleScreen, AHalfOverwrittenLeavesWhatATerminalLeaves) {
+TEST(ConsoleScreen, AHalfOverwrittenIsABlankAsOnATerminal) {
   WindowsConsoleScreen s(8, 1, false);
-  put(s, 0, 0, "│─あ");
+  put(s, 0, 0, "│─あ", 0x1f);
   put(s, 1, 0, " ");
   put(s, 2, 0, "x");
   put(s, 5, 0, "y");
-  EXPECT_EQ(chars(s, 0), L"\x2502 x\x2500 y..")
-      << "a one-cell glyph keeps its glyph or its filler, a wide one goes blank";
+  EXPECT_EQ(chars(s, 0), L"  x  y..") << "a lone half, of a one-cell glyph or a wide one, is a blank";
+  EXPECT_EQ(s.compose_row(0)[0].attr, 0x1f) << "in its own colours";
+}
+
+// The pattern is one text across the row: a piece of it repainted from a
+// second byte joins the first byte left in place, never an earlier write's.
+TEST(ConsoleScreen, AWallpaperPieceJoinsItsOwnHalvesOnly) {
+  WindowsConsoleScreen s(6, 1, false);
+  const std::string pattern = sjis("あいう");
+  s.put_row_text(0, pattern.data(), pattern.size(), 0, 5, 0x07);
+  EXPECT_EQ(chars(s, 0), L"\x3042\x3042\x3044\x3044 .") << "the half at the end of the row is a blank";
+  put(s, 1, 0, "ab");
+  EXPECT_EQ(chars(s, 0), L" ab  .");
+  s.put_row_text(0, pattern.data(), pattern.size(), 1, 2, 0x07);
+  EXPECT_EQ(chars(s, 0), L"\x3042\x3042\x3044\x3044 .");
 }
 
 TEST(ConsoleScreen, UnderWineATrailingCellHoldsAZeroWidthSpace) {
   WindowsConsoleScreen s(4, 1, true);
   put(s, 0, 0, "あ", 0x1f);
-  std::vector<ConsoleCell> row = s.compose_row(0);
+  std::vector<ConsoleChar> row = s.compose_row(0);
   EXPECT_EQ(row[0].ch, 0x3042);
   EXPECT_EQ(row[0].attr, 0x1f);
   EXPECT_EQ(row[1].ch, 0x200b);
   EXPECT_EQ(row[1].attr, 0x1f);
 }
 
-TEST(ConsoleScreen, BrokenAndControlBytesArePlaceholders) {
+TEST(ConsoleScreen, ControlBytesArePlaceholdersAndBytesOfNoCharacterBlanks) {
   WindowsConsoleScreen s(8, 1, false);
   s.put(0, 0, "\x82 A\x80\x1b\xfd", 6, 0x07);
-  EXPECT_EQ(chars(s, 0), L"? A???..");
+  EXPECT_EQ(chars(s, 0), L"  A ? ..") << "a lone first byte and 80 and FD are blanks, as on a terminal";
   s.put(0, 0, "ab\rc\bd", 6, 0x07);
   EXPECT_EQ(chars(s, 0).substr(0, 2), L"db") << "control bytes act on the write position";
 }

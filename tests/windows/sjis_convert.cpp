@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "platform/sjis_class.h"
 #include "tests/sjis_helper.h"
 
 namespace {
@@ -37,7 +38,7 @@ std::string utf8(std::string_view cp932) {
   std::wstring w;
   for (size_t i = 0; i < cp932.size();) {
     unsigned char b = static_cast<unsigned char>(cp932[i]);
-    size_t n = ((b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc)) && i + 1 < cp932.size() ? 2 : 1;
+    size_t n = platform::is_sjis_first_byte(b) && i + 1 < cp932.size() ? 2 : 1;
     std::wstring c = widen(932, cp932.substr(i, n), MB_ERR_INVALID_CHARS);
     w += c.size() == 1 ? c : L"?";
     i += n;

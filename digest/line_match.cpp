@@ -2,28 +2,13 @@
 
 #include "digest/digest.h"
 #include "digest/texts.h"
+#include "platform/ascii_compare.h"
 
 namespace digest {
 
-namespace {
+bool line_is(std::string_view text, std::string_view key) { return platform::same_any_case(text, key); }
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool same_any_case(std::string_view a, std::string_view b) {
-  for (size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return true;
-}
-
-}  // namespace
-
-bool line_is(std::string_view text, std::string_view key) {
-  return text.size() == key.size() && same_any_case(text, key);
-}
-
-bool line_begins(std::string_view text, std::string_view key) {
-  return text.size() >= key.size() && same_any_case(text.substr(0, key.size()), key);
-}
+bool line_begins(std::string_view text, std::string_view key) { return platform::begins_any_case(text, key); }
 
 bool line_begins_exact(std::string_view text, std::string_view key) {
   return text.size() >= key.size() && std::memcmp(text.data(), key.data(), key.size()) == 0;

@@ -1,0 +1,27 @@
+// Input files opened so that opening never waits and reading always ends: a
+// name may stand for a FIFO without a writer, a terminal or a device that
+// never runs dry.
+#pragma once
+#include <cstdio>
+#include <string>
+
+#include "platform/file_open.h"
+
+namespace platform {
+
+enum class InputFiles {
+  regular,          // files on a disk only
+  regular_or_pipe,  // also a pipe, read as it comes (a script's process substitution)
+};
+
+// The file at path opened for reading in binary mode, or nullptr when it
+// cannot be opened or is not of the accepted kind (a device, a directory, a
+// FIFO where only regular files are accepted). Opening never waits for a
+// FIFO's writer; the stream returned reads as usual. form: how the name's
+// bytes are read (see file_open.h).
+std::FILE* open_input_file(const std::string& path, InputFiles accepted, NameText form = NameText::kArgument);
+
+// The open stream reads a file on a disk, which can be read again from its start.
+bool is_regular_file(std::FILE* file);
+
+}  // namespace platform

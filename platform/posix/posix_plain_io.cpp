@@ -1,0 +1,86 @@
+// Standard input and output as plain text, and the writes beside the exit
+// code: a descriptor the caller opened, a log shared by several programs.
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "platform/posix/posix_platform.h"
+#include "platform/cp932_unicode.h"
+#include "platform/text_encoding.h"
+
+namespace platform {
+
+namespace {
+
+// An answer is a few bytes: of a line that never ends, only this much is
+// kept, so that no input holds more memory than that.
+constexpr size_t kMaxAnswer = 4096;
+
+// One line from the front of pending, without its LF or CR LF.
+std::string take_line(std::string& pending, size_t lf) {
+  std::string line = pending.substr(0, lf);
+  pending.erase(0, lf == std::string::npos ? pending.size() : lf + 1);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+Platform::LineRead PosixPlatform::read_input_line(std::string& line, int timeout_ms) {
+  for (;;) {
+    size_t lf = input_pending_.find('\n');
+    if (lf != std::string::npos || (input_ended_ && !input_pending_.empty())) {
+      line = take_line(input_pending_, lf);
+      // A person at a UTF-8 terminal types UTF-8; a script's pipe is taken
+      // as it comes.
+      if (isatty(STDIN_FILENO) && is_utf8_charset(charset_)) line = utf8_to_cp932(line);
+      return LineRead::kLine;
+    }
+    if (input_ended_) return LineRead::kEnd;
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    int ready = ::poll(&in, 1, timeout_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return LineRead::kTimeout;
+    char buf[4096];
+    ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      input_ended_ = true;  // the end, or input that cannot be read: no answer will come
+      continue;
+    }
+    input_pending_.append(buf, static_cast<size_t>(got));
+    if (input_pending_.size() > kMaxAnswer && input_pending_.find('\n') == std::string::npos)
+      input_pending_.resize(kMaxAnswer);
+  }
+}
+
+bool PosixPlatform::input_echoes() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+bool PosixPlatform::descriptor_writable(int fd) {
+  if (fd < 0) return false;
+  int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+bool PosixPlatform::write_descriptor(int fd, std::string_view bytes) {
+  ssize_t n;
+  do {
+    n = ::write(fd, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  return n == static_cast<ssize_t>(bytes.size());
+}
+
+// O_APPEND puts every write at the end as one step, so lines written by
+// several launchers at once never interleave.
+bool PosixPlatform::append_to_file(const std::string& path, std::string_view bytes) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  bool ok = write_descriptor(fd, bytes);
+  return ::close(fd) == 0 && ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+#!/bin/sh
+# The DOS programs in DOSBox: one batch file runs every case and leaves its
+# output and exit code in files, which are then compared here.
+#   tests/dos/run-dos-tests.sh BUILD_DOS_DIR
+set -eu
+build=$(cd "$1" && pwd)
+src=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+# KEEP=1 leaves the folder for a look (its name is printed).
+if [ -n "${KEEP:-}" ]; then echo "work folder: $work"; else trap 'rm -rf "$work"' EXIT INT TERM; fi
+cp "$build/TOBRIN.EXE" "$build/KARVEL.EXE" "$build/tests/FILETEST.EXE" "$build/tests/FAULTTST.EXE" \
+  "$build/tests/SETCLK.COM" "$build/tests/SNAP.COM" "$work/"
+cp "$src/examples/capture.log" "$work/CAPTURE.LOG"
+mkdir "$work/LOGS"
+failures=0
+pass() { echo "PASS: $1"; }
+fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
+
+# The batch lines that note the exit code of the command before them as
+# C_<name>.TXT: one of 0 1 2 7 8 99 255, or "other".
+note_code() {
+  for c in 255 100 99 9 8 7 3 2 1; do printf 'if errorlevel %s goto %s_%s\r\n' "$c" "$1" "$c"; done
+  printf 'echo 0 >C_%s.TXT\r\ngoto %s_end\r\n' "$1" "$1"
+  for c in 255 99 8 7 2 1; do printf ':%s_%s\r\necho %s >C_%s.TXT\r\ngoto %s_end\r\n' "$1" "$c" "$c" "$1" "$1"; done
+  printf ':%s_100\r\n:%s_9\r\n:%s_3\r\necho other >C_%s.TXT\r\n:%s_end\r\n' "$1" "$1" "$1" "$1" "$1"
+}
+code_of() { tr -d ' \r\n' <"$work/C_$1.TXT" 2>/dev/null || echo none; }
+# The character bytes of a SNAP.COM dump, one line per row.
+screen_text() { perl -0777 -ne 'my @b = unpack("(a2)*", substr($_, 0, 4000)); print join("", map { substr($_, 0, 1) } @b[$_*80 .. $_*80+79]), "\n" for 0 .. 24' "$1"; }
+# The digest without its first line's time stamp ("12/20 08:15 ").
+unstamped() { sed '1s/^[0-9]*\/[0-9]* [0-9]*:[0-9]* //' "$1"; }
+
+{
+  printf '@echo off\r\n'
+  printf 'TOBRIN.EXE CAPTURE.LOG >D_LOG.TXT\r\n'; note_code LOG
+  printf 'TOBRIN.EXE LOGS\\ >D_DIR.TXT\r\n'; note_code DIR
+  printf 'TOBRIN.EXE >D_NONE.TXT\r\n'; note_code NONE
+  printf 'TOBRIN.EXE NOSUCH.LOG >D_MISS.TXT\r\n'; note_code MISS
+  printf 'KARVEL.EXE >K_USAGE.TXT\r\n'; note_code KUSAGE
+  printf 'KARVEL.EXE NOSUCH.INI >K_MISS.TXT\r\n'; note_code KMISS
+  printf 'KARVEL.EXE CON >K_CON.TXT\r\n'; note_code KCON
+  for f in div gp ud oom; do F=$(echo $f | tr a-z A-Z); printf "FAULTTST.EXE %s >F_%s.TXT\r\n" $f $F; note_code "F$F"; done
+  printf 'FAULTTST.EXE clock\r\n'; note_code CLOCK
+  printf 'mkdir FILES\r\ncd FILES\r\n..\\FILETEST.EXE >..\\FILES.TXT\r\ncd ..\r\n'; note_code FILES
+  printf 'call M\r\n'
+  printf 'SETCLK.COM\r\nKARVEL.EXE BIG.BAT BIGSTATE.TXT\r\n'; note_code BIG
+} >"$work/T.BAT"
+# A whole run without keys: the clock is set to 12:00:58 and the menu's
+# timer item comes at 12:01. The menu file is named as %0 names it, without
+# .BAT; the wallpaper command draws the background; the state file is
+# written back; the screen is kept for a look afterwards.
+{
+  printf '@echo off\r\nSETCLK.COM\r\nKARVEL.EXE %%0 MSTATE.TXT\r\n'; note_code WALL
+  printf 'SNAP.COM\r\ngoto end\r\n:KARVEL_INI\r\nwallpaper=dir /w\r\nshadow=on\r\ninfo=INFO.TXT\r\n{ 0}\r\n[&Mail]\r\nID=1\r\n'
+  printf '[&Timer]\r\nID=7\r\nSTARTTIME=12:01\r\n:END_KARVEL_INI\r\n:end\r\n'
+} >"$work/M.BAT"
+printf 'ID=1\r\nACCEL=F5\r\nID=7\r\nAFTER=30\r\nchange\r\n' >"$work/MSTATE.TXT"
+printf 'Info line one\r\nsecond\r\n' >"$work/INFO.TXT"
+printf 'ID=1\r\nACCEL=F5\r\nID=7\r\nAFTER=30\r\n' >"$work/mstate.expected"
+# A state file too large for the memory below 640 KiB: its store is
+# dropped, its lines still take effect (the start time is its own) and the
+# file is left as it was.
+printf ':KARVEL_INI\r\n{ 0}\r\n[&Mail]\r\nID=1\r\n[&Timer]\r\nID=7\r\n:END_KARVEL_INI\r\n' >"$work/BIG.BAT"
+{ yes "$(printf 'ID=1\r\nACCEL=F5\r')" | head -n 45000; printf 'ID=7\r\nSTARTTIME=12:01\r\nchange\r\n'; } >"$work/BIGSTATE.TXT"
+cp "$work/BIGSTATE.TXT" "$work/bigstate.expected"
+# Today's log for the folder form, named as DOS will name it.
+cp "$src/examples/capture.log" "$work/LOGS/#$(date +%m%d).LOG"
+
+start=$(date +%s)
+"$src/scripts/dosbox-run.sh" "$work" T.BAT 120
+echo "DOSBox ran $(($(date +%s) - start)) s"
+
+expected=$work/expected.txt
+unstamped "$src/examples/capture.digest" >"$expected"
+for case in LOG DIR; do
+  if [ "$(code_of $case)" = 1 ] && unstamped "$work/D_$case.TXT" | cmp -s - "$expected" &&
+     head -1 "$work/D_$case.TXT" | grep -q '^[0-9]*/[0-9][0-9] [0-9][0-9]:[0-9][0-9] '; then
+    pass "TOBRIN.EXE digest ($case) is the POSIX digest, exit 1"
+  else
+    fail "TOBRIN.EXE digest ($case): exit $(code_of $case)"; unstamped "$work/D_$case.TXT" | diff - "$expected" | head -5 || true
+  fi
+done
+if [ "$(code_of NONE)" = 255 ] && printf 'Tobrin Ver 1.1\n' | cmp -s - "$(dirname "$work/D_NONE.TXT")/D_NONE.TXT" 2>/dev/null; then
+  pass "TOBRIN.EXE without an argument: exit 255"
+elif [ "$(code_of NONE)" = 255 ] && head -1 "$work/D_NONE.TXT" | grep -q '^Tobrin Ver'; then
+  pass "TOBRIN.EXE without an argument: banner, exit 255"
+else
+  fail "TOBRIN.EXE without an argument: exit $(code_of NONE)"
+fi
+if [ "$(code_of MISS)" = 0 ]; then pass "TOBRIN.EXE with a missing log: exit 0"; else fail "TOBRIN.EXE with a missing log: exit $(code_of MISS)"; fi
+if [ "$(code_of KUSAGE)" = 255 ] && head -1 "$work/K_USAGE.TXT" | grep -q '^Karvel Ver'; then
+  pass "KARVEL.EXE without an argument: usage, exit 255"
+else
+  fail "KARVEL.EXE without an argument: exit $(code_of KUSAGE)"
+fi
+if [ "$(code_of KCON)" = 255 ] && grep -q '^CON' "$work/K_CON.TXT"; then
+  pass "KARVEL.EXE CON: a device is no menu file (no wait for the keyboard), exit 255"
+else
+  fail "KARVEL.EXE CON: exit $(code_of KCON)"
+fi
+if [ "$(code_of KMISS)" = 255 ] && grep -q '^NOSUCH.INI' "$work/K_MISS.TXT"; then
+  pass "KARVEL.EXE with a missing menu file: message, exit 255"
+else
+  fail "KARVEL.EXE with a missing menu file: exit $(code_of KMISS)"
+fi
+# "プロセッサ例外で終了しました：" with the exception's number, and "メモリが足りません。".
+for f in div:00h gp:0Dh ud:06h oom:; do
+  name=${f%%:*} number=${f#*:} NAME=$(echo "${f%%:*}" | tr a-z A-Z)
+  if [ "$name" = oom ]; then message=$(printf '\203\201\203\202\203\212\202\252\221\253\202\350\202\334\202\271\202\361\201\102')
+  else message=$(printf '\203\166\203\215\203\132\203\142\203\124\227\341\212\117\202\305\217\111\227\271\202\265\202\334\202\265\202\275\201\106')$number; fi
+  if [ "$(code_of "F$NAME")" = 255 ] && grep -qF "$message" "$work/F_$NAME.TXT"; then
+    pass "FAULTTST.EXE $name: message and exit 255"
+  else
+    fail "FAULTTST.EXE $name: exit $(code_of "F$NAME")"; od -c "$work/F_$NAME.TXT" | head -3
+  fi
+done
+if [ "$(code_of CLOCK)" = 0 ]; then pass "the BIOS clock runs on while the program stays in protected mode"
+else fail "the BIOS clock stood still in protected mode: exit $(code_of CLOCK)"; fi
+screen_text "$work/SCREEN.BIN" >"$work/screen.txt"
+if [ "$(code_of WALL)" = 7 ] && cmp -s "$work/MSTATE.TXT" "$work/mstate.expected" &&
+   grep -aq '^Directory of C:' "$work/screen.txt" && grep -aq "^$(printf '\204\241\204\237')" "$work/screen.txt" &&
+   grep -aq 'Next Timer 12:01' "$work/screen.txt" && grep -aq "^$(printf '\204\240')Mail" "$work/screen.txt" && grep -aq 'Info line one' "$work/screen.txt"; then
+  pass "KARVEL.EXE %0: the menu and its information box over the wallpaper command's output, the start time came (exit 7), the state file written back"
+else
+  fail "KARVEL.EXE %0 with a wallpaper command: exit $(code_of WALL)"; od -c "$work/MSTATE.TXT" | head -5
+fi
+if [ "$(code_of BIG)" = 7 ] && cmp -s "$work/BIGSTATE.TXT" "$work/bigstate.expected"; then
+  pass "KARVEL.EXE with a state file too large for memory: its lines in effect (exit 7), the file left alone"
+else
+  fail "KARVEL.EXE with a state file too large for memory: exit $(code_of BIG)"
+fi
+# The file steps' own cases, one line each.
+if [ -f "$work/FILES.TXT" ]; then
+  tr -d '\r' <"$work/FILES.TXT" | sed 's/^/  FILETEST.EXE /'
+  failures=$((failures + $(grep -c '^FAIL' "$work/FILES.TXT" || true)))
+fi
+if [ "$(code_of FILES)" = 0 ] && grep -q '^PASS' "$work/FILES.TXT"; then pass "FILETEST.EXE: exit 0"; else fail "FILETEST.EXE: exit $(code_of FILES)"; fi
+[ "$failures" -eq 0 ] || { echo "$failures DOS test(s) failed"; exit 1; }
+echo "All DOS tests passed"

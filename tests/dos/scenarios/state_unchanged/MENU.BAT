@@ -1,0 +1,7 @@
+:KARVEL_INI
+{ 0}
+[&a]
+ID=3
+[&b]
+ID=4
+:END_KARVEL_INI
