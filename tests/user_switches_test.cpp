@@ -329,19 +329,22 @@ TEST(UserEnvironment, EachVariableReadAsSetOrUnset) {
     const char* what;
     std::vector<std::pair<std::string, std::string>> variables;
     bool plain, no_color;
-    std::optional<std::string> result_fd, log_path, colors;
+    std::optional<std::string> result_fd, log_path, colors, cursor;
   } cases[] = {
-      {"nothing set", {}, false, false, {}, {}, {}},
-      {"ACCESSIBLE set", {{"ACCESSIBLE", "1"}}, true, false, {}, {}, {}},
-      {"ACCESSIBLE empty", {{"ACCESSIBLE", ""}}, false, false, {}, {}, {}},
-      {"KARVEL_PLAIN=1", {{"KARVEL_PLAIN", "1"}}, true, false, {}, {}, {}},
-      {"KARVEL_PLAIN=yes", {{"KARVEL_PLAIN", "yes"}}, false, false, {}, {}, {}},
-      {"NO_COLOR empty", {{"NO_COLOR", ""}}, false, false, {}, {}, {}},
-      {"NO_COLOR set", {{"NO_COLOR", "x"}}, false, true, {}, {}, {}},
+      {"nothing set", {}, false, false, {}, {}, {}, {}},
+      {"ACCESSIBLE set", {{"ACCESSIBLE", "1"}}, true, false, {}, {}, {}, {}},
+      {"ACCESSIBLE empty", {{"ACCESSIBLE", ""}}, false, false, {}, {}, {}, {}},
+      {"KARVEL_PLAIN=1", {{"KARVEL_PLAIN", "1"}}, true, false, {}, {}, {}, {}},
+      {"KARVEL_PLAIN=yes", {{"KARVEL_PLAIN", "yes"}}, false, false, {}, {}, {}, {}},
+      {"NO_COLOR empty", {{"NO_COLOR", ""}}, false, false, {}, {}, {}, {}},
+      {"NO_COLOR set", {{"NO_COLOR", "x"}}, false, true, {}, {}, {}, {}},
       {"empty values kept as set",
-       {{"KARVEL_RESULT_FD", ""}, {"KARVEL_LOG", ""}, {"KARVEL_COLORS", ""}}, false, false, "", "", ""},
-      {"values as given", {{"KARVEL_RESULT_FD", "3"}, {"KARVEL_LOG", "/tmp/k.log"}, {"KARVEL_COLORS", "high-contrast"}},
-       false, false, "3", "/tmp/k.log", "high-contrast"},
+       {{"KARVEL_RESULT_FD", ""}, {"KARVEL_LOG", ""}, {"KARVEL_COLORS", ""}, {"KARVEL_CURSOR", ""}},
+       false, false, "", "", "", ""},
+      {"values as given",
+       {{"KARVEL_RESULT_FD", "3"}, {"KARVEL_LOG", "/tmp/k.log"}, {"KARVEL_COLORS", "high-contrast"},
+        {"KARVEL_CURSOR", "bar"}},
+       false, false, "3", "/tmp/k.log", "high-contrast", "bar"},
   };
   for (const auto& c : cases) {
     g_variables = &c.variables;
@@ -351,6 +354,7 @@ TEST(UserEnvironment, EachVariableReadAsSetOrUnset) {
     EXPECT_EQ(env.result_fd, c.result_fd) << c.what;
     EXPECT_EQ(env.log_path, c.log_path) << c.what;
     EXPECT_EQ(env.colors, c.colors) << c.what;
+    EXPECT_EQ(env.cursor, c.cursor) << c.what;
   }
   g_variables = nullptr;
 }

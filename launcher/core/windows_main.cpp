@@ -50,7 +50,8 @@ int wmain(int argc, wchar_t** wide_argv) {
       return 0;
     }
     try {
-      code = karvel::run_karvel(static_cast<int>(args.size()), argv.data(), p, nullptr, karvel::read_user_environment(variable));
+      code = karvel::run_karvel(static_cast<int>(args.size()), argv.data(), p, nullptr,
+                                karvel::read_user_environment(variable));
     } catch (const platform::ConsoleGone& gone) {
       p.restore();
       ended_by_console = gone.event != 0;
