@@ -42,14 +42,4 @@ bool FileLines::next_after(LineReader::Step step, std::string_view& line) {
   }
 }
 
-void FileLines::read_to_end() {
-  while (!eof_) {
-    const size_t got = std::fread(buf_.get(), 1, chunk_, file_);
-    if (got == 0) eof_ = true;
-    bytes_read_ += got;
-    if (digest_) digest_->add(std::string_view(buf_.get(), got));
-  }
-  lines_.set_bytes(buf_.get(), 0, false);
-}
-
 }  // namespace karvel

@@ -32,8 +32,6 @@ class FileLines {
     const LineReader::Step step = lines_.next(line);
     return step == LineReader::Step::line || next_after(step, line);
   }
-  // Reads what the lines did not reach, for the digest alone.
-  void read_to_end();
   // Bytes read from the file so far.
   uint64_t bytes_read() const { return bytes_read_; }
   // The line last given with the bytes after its NUL, if it has one.

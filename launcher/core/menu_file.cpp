@@ -336,9 +336,9 @@ int16_t read_state(Launcher& k, std::FILE* file) {
   const int16_t result = read_state_lines(k, lines);
   offer_held_start_times(k);
   k.held.holding = false;
-  // A reading that stopped at a line still tells the whole file's bytes.
-  lines.read_to_end();
-  if (std::ferror(file)) {
+  // Only a reading that reached the end of the file knows its bytes (one
+  // that stopped at a line ends the run, and the file stays as it is).
+  if (result != kReadOk || std::ferror(file)) {
     k.store.read_as = {};
   } else if (k.store.read_as.known) {
     k.store.read_as.size = lines.bytes_read();
