@@ -37,7 +37,11 @@ class LineReader {
       const size_t length = lf - start - (lf > start && data_[lf - 1] == '\r');
       if (length < max_piece_) {
         pos_ = lf + 1;
-        line = raw_ = std::string_view(data_ + start, length);
+        // Both from registers: line read back from raw_ would wait for the
+        // two halves just stored to reach it as one.
+        const std::string_view taken(data_ + start, length);
+        raw_ = taken;
+        line = taken;
         ascii_ = true;
         return Step::line;
       }
