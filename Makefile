@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 WIN := build-windows
 
-.PHONY: all demo demo-digest check test test-plain test-asan test-e2e-load test-windows windows dos test-dos fuzz bench deps clean install uninstall package
+.PHONY: all demo demo-digest check test test-plain test-asan test-e2e-load test-windows windows package-windows dos test-dos fuzz bench deps clean install uninstall package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -64,9 +64,15 @@ windows:
 	cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WIN) -j $(JOBS) --target karvel tobrin
 
+# The download: $(WIN)/karvel-<version>-win64.zip (both programs, the demo
+# batch file, the read-me for Windows, the copyright).
+package-windows: windows
+	cmake --build $(WIN) --target package_windows
+
 # The unit tests cross-built and run under wine, then the end-to-end tests
-# (driven from the native build) under wine in a pseudo-terminal.
-test-windows: windows
+# (driven from the native build) under wine in a pseudo-terminal, the
+# download's demo among them.
+test-windows: package-windows
 	cmake --build $(WIN) -j $(JOBS)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS) --target windows_e2e_tests

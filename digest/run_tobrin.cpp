@@ -21,28 +21,13 @@ std::string make_log_path(std::string_view argument, const platform::LocalTime& 
 
 namespace {
 
-// --help: plain ASCII, so it reads the same in every locale.
-constexpr char kHelp[] =
-    "Usage: tobrin LOGFILE\n"
-    "       tobrin LOGDIR/\n"
-    "Prints the digest of a capture log: a header line, the weather forecasts\n"
-    "that were read and one line per mail. LOGDIR/ (ending in / or \\) reads\n"
-    "today's log #MMDD.log in that folder.\n"
-    "Exit code: 1 mail, 0 no mail, 2 the digest could not be written,\n"
-    "255 no argument.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
-    "See tobrin(1).\n";
-
 // --help and --version answer only as the whole command line, so that any
 // other argument stays a log path.
 bool shows_information(int argc, const char* const* argv, platform::ConsoleOut& out) {
   if (argc != 2) return false;
   const std::string_view option = argv[1];
   if (option == "--help") {
-    out.text(kHelp);
+    out.text(texts::kHelp);
   } else if (option == "--version") {
     out.text("tobrin " KARVEL_VERSION "\n");
     out.text(texts::kBanner);

@@ -3,6 +3,21 @@
 
 namespace digest::texts {
 
+// --help: plain ASCII, so it reads the same in every locale.
+inline constexpr char kHelp[] =
+    "Usage: tobrin LOGFILE\n"
+    "       tobrin LOGDIR/\n"
+    "Prints the digest of a capture log: a header line, the weather forecasts\n"
+    "that were read and one line per mail. LOGDIR/ (ending in / or \\) reads\n"
+    "today's log #MMDD.log in that folder.\n"
+    "Exit code: 1 mail, 0 no mail, 2 the digest could not be written,\n"
+    "255 no argument.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "See tobrin(1).\n";
+
 inline constexpr char kBanner[] = "Tobrin Ver 1.1\n";
 // "ファイル名またはディレクトリ名を指定してください\n"
 inline constexpr char kAskForPath[] =

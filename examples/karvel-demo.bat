@@ -5,6 +5,10 @@ rem the item and starts the launcher again. The tests of "if errorlevel"
 rem go from the highest code down, since each holds for that code and above.
 setlocal
 set here=%~dp0
+rem Unpacked from the download, the programs lie beside this file.
+if not defined KARVEL if exist "%here%karvel.exe" set KARVEL=%here%karvel.exe
+if not defined TOBRIN if exist "%here%tobrin.exe" set TOBRIN=%here%tobrin.exe
+if not defined STATE if exist "%here%karvel.exe" set STATE=%here%demo-state.txt
 if not defined KARVEL set KARVEL=%here%..\build-windows\karvel.exe
 if not defined TOBRIN set TOBRIN=%here%..\build-windows\tobrin.exe
 if not defined STATE set STATE=%here%..\build-windows\demo-state.txt

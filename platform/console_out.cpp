@@ -114,17 +114,13 @@ void StdoutConsole::flush() {
     converter_->finish(out);
     buffer_.append(out);
   }
-  send(buffer_);
-  buffer_.clear();
+  emit(true);
   if (std::fflush(out_) != 0) failed_ = true;
 }
 
 void StdoutConsole::write_out(std::string_view bytes) {
   buffer_.append(bytes);
-  if (buffer_.size() >= 1 << 16) {
-    send(buffer_);
-    buffer_.clear();
-  }
+  if (buffer_.size() >= 1 << 16) emit(false);
 }
 
 void StdoutConsole::send(std::string_view bytes) {

@@ -72,9 +72,15 @@ class StdoutConsole : public ConsoleOut {
   void raw(std::string_view bytes) override;
   void flush() override;
   bool failed() const override { return failed_; }
+  // Writes to a console as wide characters: text reaches it as UTF-8, and
+  // so must raw bytes.
+  bool wide() const { return wide_console_ != nullptr; }
 
  private:
   void write_out(std::string_view bytes);
+  // Hands the buffer to the output; all=false may keep the bytes of a
+  // character cut by the buffer's end for the next call.
+  void emit(bool all);
   void send(std::string_view bytes);
   Cp932Converter* converter();
   Cp932Converter* converter_ = nullptr;  // null: bytes go out as they stand
@@ -82,6 +88,7 @@ class StdoutConsole : public ConsoleOut {
   std::FILE* out_ = stdout;
   std::string buffer_;
   bool failed_ = false;
+  void* wide_console_ = nullptr;  // a console that takes UTF-16 text: buffer_ holds UTF-8 for it
 };
 
 // True when a locale character set name already is Shift-JIS / CP932.

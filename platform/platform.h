@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/console_out.h"
+#include "platform/file_open.h"
 #include "platform/input_event.h"
 #include "platform/local_time.h"
 
@@ -69,8 +70,9 @@ class Platform {
   // The real-time clock's alarm, as packed BCD hour, minute and second.
   // The answer is not looked at.
   virtual void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) = 0;
-  // Runs a command line through the command interpreter and waits for it.
-  virtual void run_command(const std::string& command_line) = 0;
+  // Runs a command line through the command interpreter and waits for it;
+  // form: what the file that holds it was written in.
+  virtual void run_command(const std::string& command_line, NameText form) = 0;
 
   // Where messages go; in the plain mode, the menu and its prompt too.
   virtual ConsoleOut& console() = 0;

@@ -37,6 +37,8 @@ if [ "$what" = windows ]; then
   [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
   [ -f /usr/include/vterm.h ] || need+=(libvterm-dev)
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+  # The sources of a Japanese and a Western locale, for wine's code pages.
+  [ -f /usr/share/i18n/locales/ja_JP ] || need+=(locales)
 fi
 if [ "$what" = dos ] || [ "$what" = test ]; then
   # The DOS programs: clang for a bare i386 target, lld and its linker

@@ -15,7 +15,9 @@ case ${1:-start} in
       wineboot -i >/dev/null 2>&1 || true
       wineserver -w
     fi
-    wineserver -p
+    # A server already running for this prefix (an earlier session left
+    # open) serves as well.
+    wineserver -p 2>/dev/null || true
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true
     ;;
   stop)

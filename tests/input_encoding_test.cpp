@@ -105,6 +105,33 @@ TEST(Utf8Input, AMenuDefinitionBlockInUtf8IsShownInShiftJis) {
   EXPECT_EQ(command.k.settings.wallpaper, "echo 壁紙") << "a command runs as written";
 }
 
+// Where a file name or a command becomes a system call's text, its bytes
+// are read in the encoding of the file that held them.
+TEST(Utf8Input, ANameOrACommandKeepsTheEncodingOfItsFile) {
+  using platform::NameText;
+  struct Case {
+    const char* what;
+    std::string file;
+    NameText info, wallpaper;
+  } cases[] = {
+      {"Shift-JIS", lines({":KARVEL_INI", sjis("info=メモ.txt"), sjis("wallpaper=type 壁紙.txt"), "{ 0}", "[a]",
+                           ":END_KARVEL_INI"}),
+       NameText::kShiftJis, NameText::kShiftJis},
+      {"UTF-8", lines({":KARVEL_INI", "info=Café\\メモ.txt", "wallpaper=type 壁紙.txt", "{ 0}", "[a]",
+                       ":END_KARVEL_INI"}),
+       NameText::kUtf8, NameText::kUtf8},
+      {"UTF-8 by its mark, ASCII values", std::string(kByteOrderMark) + lines({":KARVEL_INI", "info=memo.txt",
+                                                                               "{ 0}", "[a]", ":END_KARVEL_INI"}),
+       NameText::kUtf8, NameText::kShiftJis},
+  };
+  for (const auto& c : cases) {
+    LauncherAt at;
+    ASSERT_EQ(read_menu_file(at.k, write_temp_file("names.bat", c.file), kMenuDefinition), kReadOk) << c.what;
+    EXPECT_EQ(at.k.settings.info_form, c.info) << c.what;
+    EXPECT_EQ(at.k.settings.wallpaper_form, c.wallpaper) << c.what;
+  }
+}
+
 TEST(Utf8Input, AByteOrderMarkMakesAFileUtf8AndIsNoPartOfItsFirstLine) {
   LauncherAt at;
   std::string file = std::string(kByteOrderMark) + lines({":KARVEL_INI", "{ 0}", "[ab]", ":END_KARVEL_INI"});

@@ -401,3 +401,22 @@ TEST(WriteBack, KeepsModeLinksAndTargets) {
   EXPECT_EQ(write_back_with(hard, nullptr), 1);
   EXPECT_EQ(read_file_bytes(target), crlf("ID=3\nCHECK=on\n")) << "both names still share the file";
 }
+
+TEST(WriteBack, AStoreThatWouldPassItsBoundIsDroppedAndTheFileStays) {
+  // Comments the rewrite would keep, past the store's 16 MiB, then lines that
+  // take effect and ask for the rewrite.
+  std::string state;
+  const std::string comment = "# " + std::string(1000, 'c') + "\r\n";
+  while (state.size() < (size_t{17} << 20)) state += comment;
+  state += crlf_lines({"ID=3", "CHECK=on", "shadow=on", "change"});
+  const std::string path = write_temp_file("huge-state.txt", state);
+  platform::MemoryPlatform p;
+  karvel::Launcher k(p);
+  ASSERT_EQ(karvel::read_menu_file(k, write_temp_file("m.bat", menu_with_item_3()), karvel::kMenuDefinition), 0);
+  ASSERT_EQ(karvel::read_menu_file(k, path, karvel::kTimerState), 0);
+  EXPECT_EQ(k.table.items[0].check_mode, 1) << "the lines still take effect";
+  EXPECT_EQ(k.settings.shadow, 1);
+  EXPECT_EQ(k.store.store_text, nullptr) << "the store is dropped";
+  EXPECT_EQ(karvel::write_back_state_file(k, path), 1);
+  EXPECT_EQ(read_file_bytes(path), state) << "the file is not rewritten";
+}

@@ -111,26 +111,6 @@ void TextReader::release_behind() {
   }
 }
 
-bool TextReader::next_whole_line(std::string& out) {
-  out.clear();
-  bool got = false;
-  while (fill(1)) {
-    got = true;
-    const char* p = data_ + pos_;
-    size_t avail = end_ - pos_;
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', avail));
-    if (lf) {
-      out.append(p, static_cast<size_t>(lf - p));
-      pos_ += static_cast<size_t>(lf - p) + 1;
-      if (!out.empty() && out.back() == '\r') out.pop_back();
-      return true;
-    }
-    out.append(p, avail);
-    pos_ = end_;
-  }
-  return got;
-}
-
 void TextReader::skip_to_wanted() {
   // A shorter buffer cuts lines that need not hold a superblock without a
   // line feed: every line is then read.

@@ -57,9 +57,6 @@ class TextReader {
   static constexpr size_t kSmallChunk = 1 << 12;
   // False at the end of the log; otherwise the next line or piece.
   bool next_line(size_t buffer_size, TextLine& line);
-  // The next line whole, however long, without its line end; false at the
-  // end of the file. The text still holds any NUL byte.
-  bool next_whole_line(std::string& out);
   // Passes over the lines (of the wanted buffer size) that begin unlike every
   // wanted line; what it leaves, next_line reads as usual. Only lines that
   // the caller would drop unseen are passed over, and every piece of a line

@@ -29,6 +29,7 @@ struct Reading {
   int mode;
   int16_t current_menu = -1;
   int selected_item = -1;   // mode 1: the item chosen by the last "ID=" line
+  bool no_nul = false;      // mode 1: the line being parsed is known to hold no NUL
 };
 
 inline std::string_view strip_leading_blanks(std::string_view line) {
@@ -141,7 +142,7 @@ void keep_line(Launcher& k, const Reading& r, std::string_view whole_own) {
 int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id, std::string_view whole_line,
                         std::string_view whole_own) {
   const bool same = whole_own.data() == whole_line.data();
-  std::string_view line = up_to_nul(whole_line);
+  std::string_view line = r.no_nul ? whole_line : up_to_nul(whole_line);
   std::string_view own = same ? line : up_to_nul(whole_own);
   const std::string_view tail = whole_own.substr(own.size());
   // A menu definition file is never rewritten as a state file.
@@ -310,7 +311,12 @@ int16_t read_state_lines(Launcher& k, std::FILE* file) {
     // With the bytes after a NUL, which the rewrite keeps; without the mark.
     std::string_view whole = lines.raw();
     whole.remove_prefix(static_cast<size_t>(line.data() - whole.data()));
-    if (int16_t step = feed.take(whole, lines.ascii()); step != kReadOk) return step;
+    // Nearly every line: the reader has found no NUL in it, and a line parsed
+    // at once need not look again (one held for later is looked at then).
+    r.no_nul = whole.size() == line.size();
+    const int16_t step = feed.take(whole, lines.ascii());
+    r.no_nul = false;
+    if (step != kReadOk) return step;
   }
   return feed.finish();
 }

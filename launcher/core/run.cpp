@@ -84,7 +84,7 @@ int show_menu_and_decide(Launcher& k, const char* state_path) {
   if (!draw_menu_window(k, k.screen.current_menu, k.settings.locate_col, k.settings.locate_row)) return kRunFailed;
   highlight_default_line(k);
   // 11. Info box.
-  if (!k.settings.info.empty()) load_info_text(k, k.settings.info);
+  if (!k.settings.info.empty()) load_info_text(k, k.settings.info, k.settings.info_form);
   draw_info_box(k);
   // 13. Keys typed before the menu appeared have no effect. The menu is sent
   // only now, so that a key typed once it can be seen is never dropped, also

@@ -82,9 +82,14 @@ bool apply(Launcher& k, const SettingKey& key, std::string_view line, std::strin
     case Value::kPosition: return apply_position(s, value);
     case Value::kMax: apply_max(k.screen, value); break;
     case Value::kOnOff: s.*key.field = parse_on_off(line); break;
-    case Value::kText:
-      (key.key == "info=" ? s.info : s.wallpaper).assign(text_value(key, value, own.substr(key.key.size())));
+    case Value::kText: {
+      const bool info = key.key == "info=";
+      (info ? s.info : s.wallpaper).assign(text_value(key, value, own.substr(key.key.size())));
+      // A line of a UTF-8 file reaches here converted, and its own bytes apart.
+      (info ? s.info_form : s.wallpaper_form) =
+          own.data() == line.data() ? platform::NameText::kShiftJis : platform::NameText::kUtf8;
       break;
+    }
     case Value::kAttribute: return scan_hex(value, s.*key.field);
     case Value::kSeconds: return apply_seconds(s.*key.field, value);
   }

@@ -1,8 +1,11 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "launcher/core/run.h"
+#include "launcher/state/texts.h"
+#include "platform/windows/windows_arguments.h"
 #include "platform/windows/windows_console_control.h"
 #include "platform/windows/windows_platform.h"
 
@@ -13,11 +16,21 @@
 
 namespace {
 
+// karvel(1) and a file called ./--help mean nothing on Windows: the help
+// ends by pointing to the read-me instead.
+std::string windows_help() {
+  std::string_view help = karvel::texts::kHelp;
+  help = help.substr(0, help.find("\nAny other first argument") + 1);
+  return std::string(help) +
+         "Any other first argument is a file name: a menu file called --help is .\\--help.\n"
+         "See README-Windows.txt beside karvel.exe (the Windows section of README.md).\n";
+}
+
 // What the user's environment asks of the launcher, read here once.
 karvel::UserEnvironment read_user_environment() {
+  // Wide, as the command line: KARVEL_LOG may name a folder in any language.
   auto value = [](const char* name) -> std::optional<std::string> {
-    const char* v = std::getenv(name);
-    return v ? std::optional<std::string>(v) : std::nullopt;
+    return platform::environment_value(name);
   };
   auto set_and_not_empty = [](const char* name) {
     const char* v = std::getenv(name);
@@ -38,13 +51,22 @@ karvel::UserEnvironment read_user_environment() {
 // The program's one way out on Windows: whatever ends the run, the console
 // is restored here; Ctrl-Break or a closing console then ends the process
 // as an unhandled Ctrl-Break would.
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** wide_argv) {
+  std::vector<std::string> args = platform::utf8_arguments(argc, wide_argv);
+  const bool help = args.size() == 2 && args[1] == "--help";
+  if (args.size() >= 2 && !help) args[1] = platform::batch_file_name(args[1]);  // the menu file only
+  std::vector<const char*> argv = platform::argument_pointers(args);
   int code = 255;
   bool ended_by_console = false;
   {
     platform::WindowsPlatform p(KARVEL_TEST_RECORD_DIR);
+    if (help) {
+      p.console().text(windows_help());
+      p.console().flush();
+      return 0;
+    }
     try {
-      code = karvel::run_karvel(argc, argv, p, nullptr, read_user_environment());
+      code = karvel::run_karvel(static_cast<int>(args.size()), argv.data(), p, nullptr, read_user_environment());
     } catch (const platform::ConsoleGone& gone) {
       p.restore();
       ended_by_console = gone.event != 0;

@@ -34,8 +34,8 @@ constexpr size_t kInfoProbe = 1 << 20;
 // UTF-8 file, so that its lines are cut exactly as a Shift-JIS file's are.
 // Only a file on a disk is read: a FIFO or a terminal would wait for input
 // that the keyboard, in raw mode, cannot end. False when there is none.
-bool read_info_text(const std::string& path, std::string& bytes) {
-  std::FILE* file = platform::open_input_file(path, platform::InputFiles::regular);
+bool read_info_text(const std::string& path, platform::NameText form, std::string& bytes) {
+  std::FILE* file = platform::open_input_file(path, platform::InputFiles::regular, form);
   if (!file) return false;
   // The buffer grows with what the file holds, so that a short file never
   // costs the whole bound: memory may be too small for it.
@@ -60,10 +60,10 @@ bool read_info_text(const std::string& path, std::string& bytes) {
 
 }  // namespace
 
-void load_info_text(Launcher& k, const std::string& path) {
+void load_info_text(Launcher& k, const std::string& path, platform::NameText form) {
   if (path.empty()) return;
   std::string bytes;
-  if (!read_info_text(path, bytes)) return;
+  if (!read_info_text(path, form, bytes)) return;
   std::vector<std::string> pieces;
   LineReader reader(kInfoPiece);
   reader.set_bytes(bytes.data(), bytes.size(), false);

@@ -41,7 +41,7 @@ void prepare_wallpaper(Launcher& k) {
 int run_wallpaper_command(Launcher& k) {
   int ran = 0;
   if (!k.settings.wallpaper.empty()) {
-    k.platform.run_command(k.settings.wallpaper);
+    k.platform.run_command(k.settings.wallpaper, k.settings.wallpaper_form);
     ran = 1;
   }
   show_next_timer(k);

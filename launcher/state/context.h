@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "launcher/state/id_slots.h"
+#include "platform/file_open.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
 
@@ -49,6 +50,9 @@ struct Settings {
   int16_t escape2top = 0;       // escape2top=: Escape returns to the top menu
   std::string info;             // info=: path of the information file, kept whole
   std::string wallpaper;        // wallpaper=: inline pattern or command line, kept whole
+  // What the file that set info= and wallpaper= was written in, for the name or command its bytes make.
+  platform::NameText info_form = platform::NameText::kShiftJis;
+  platform::NameText wallpaper_form = platform::NameText::kShiftJis;
   int16_t attr_normal = 0x07;   // attr_normal=: frames, item lines
   int16_t attr_shadow = 0x70;   // attr_shadow=: window shadows
   int16_t attr_cursor = 0x70;   // attr_cursor=: the selection bar

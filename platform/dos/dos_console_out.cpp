@@ -20,6 +20,11 @@ void Cp932Converter::convert_run(std::string_view run, bool, std::string& out) {
   }
 }
 
+void StdoutConsole::emit(bool) {
+  send(buffer_);
+  buffer_.clear();
+}
+
 StdoutConsole::StdoutConsole(std::FILE* stream) : out_(stream) {
   // IOCTL "get device information": bit 7 set for a character device.
   dos::Regs r;

@@ -24,7 +24,7 @@ bool is_device(std::FILE* file) {
 
 }  // namespace
 
-std::FILE* open_input_file(const std::string& path, InputFiles) {
+std::FILE* open_input_file(const std::string& path, InputFiles, NameText) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return nullptr;
   if (!is_device(file)) return file;

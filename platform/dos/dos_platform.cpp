@@ -316,7 +316,7 @@ void DosPlatform::set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t s
 // The command runs through %COMSPEC% /C with all memory past the heap's end
 // given back to DOS; the display mode and the cursor are put back after it,
 // and what it drew stays: it is the background.
-void DosPlatform::run_command(const std::string& command_line) {
+void DosPlatform::run_command(const std::string& command_line, NameText) {
   flush_screen();
   const char* comspec = std::getenv("COMSPEC");
   std::string program = comspec && *comspec ? comspec : "\\COMMAND.COM";

@@ -31,7 +31,7 @@ class DosPlatform : public Platform {
   bool wait_for_key(int timeout_ms) override;
   LocalTime local_time() override;
   void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) override;
-  void run_command(const std::string& command_line) override;
+  void run_command(const std::string& command_line, NameText form) override;
   ConsoleOut& console() override { return out_; }
 
   // What the screen shows goes out; Ctrl-C and Ctrl-Break get their old

@@ -40,7 +40,7 @@ class MemoryPlatform : public Platform {
   bool wait_for_key(int timeout_ms) override;
   LocalTime local_time() override { return clock; }
   void set_wake_alarm(uint8_t h, uint8_t m, uint8_t s) override { alarms.push_back({h, m, s}); }
-  void run_command(const std::string& command_line) override;
+  void run_command(const std::string& command_line, NameText form) override;
   ConsoleOut& console() override { return out; }
   void forget_screen() override { ++forgotten; }
   void set_choice_attr(uint8_t attr) override { choice_attr = attr; }

@@ -57,6 +57,11 @@ void Cp932Converter::convert_run(std::string_view run, bool final_run, std::stri
   iconv(as_iconv(cd_), nullptr, nullptr, nullptr, nullptr);
 }
 
+void StdoutConsole::emit(bool) {
+  send(buffer_);
+  buffer_.clear();
+}
+
 StdoutConsole::StdoutConsole(std::FILE* stream) : out_(stream) {
   if (!isatty(fileno(stream))) return;
   std::string codeset = locale_charset();

@@ -12,7 +12,7 @@ bool is_pipe(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
 
 }  // namespace
 
-std::FILE* open_input_file(const std::string& path, InputFiles accepted) {
+std::FILE* open_input_file(const std::string& path, InputFiles accepted, NameText) {
   // Without O_NONBLOCK, a FIFO's open waits for a writer that may never
   // come, and a device's may wait for a line or a carrier.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -520,7 +520,8 @@ void PosixPlatform::settle_width_probe() {
   }
 }
 
-void PosixPlatform::run_command(const std::string& command_line) {
+// A command line is bytes to the shell, whatever they were written in.
+void PosixPlatform::run_command(const std::string& command_line, NameText) {
   start_screen();
   flush_screen();
   settle_width_probe();

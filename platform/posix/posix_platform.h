@@ -41,7 +41,7 @@ class PosixPlatform : public Platform {
   void drop_typed_keys() override;
   LocalTime local_time() override { return read_local_time(); }
   void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) override;
-  void run_command(const std::string& command_line) override;
+  void run_command(const std::string& command_line, NameText form) override;
   ConsoleOut& console() override;
   void forget_screen() override;
   void set_choice_attr(uint8_t attr) override;

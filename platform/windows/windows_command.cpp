@@ -4,16 +4,11 @@
 
 #include <vector>
 
+#include "platform/windows/windows_text.h"
+
 namespace platform {
 
 namespace {
-
-std::wstring from_cp932(const std::string& s) {
-  int n = MultiByteToWideChar(932, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(932, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
 
 std::wstring command_interpreter() {
   wchar_t buf[MAX_PATH];
@@ -23,9 +18,9 @@ std::wstring command_interpreter() {
 
 }  // namespace
 
-void run_command_interpreter(const std::string& command_line) {
+void run_command_interpreter(const std::string& command_line, NameText form) {
   std::wstring interpreter = command_interpreter();
-  std::wstring line = L"\"" + interpreter + L"\" /c " + from_cp932(command_line);
+  std::wstring line = L"\"" + interpreter + L"\" /c " + wide_name(command_line, form);
   std::vector<wchar_t> mutable_line(line.begin(), line.end());
   mutable_line.push_back(L'\0');
   STARTUPINFOW si{};

@@ -3,9 +3,13 @@
 #pragma once
 #include <string>
 
+#include "platform/file_open.h"
+
 namespace platform {
 
-// command_line: Shift-JIS, as the menu definition file holds it.
-void run_command_interpreter(const std::string& command_line);
+// command_line: as the file that holds it was written (form), made wide
+// for the wide process call, so that no character is lost to the system's
+// code page.
+void run_command_interpreter(const std::string& command_line, NameText form);
 
 }  // namespace platform

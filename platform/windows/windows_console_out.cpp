@@ -2,12 +2,14 @@
 // the conversion, the console's output code page for the target.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <io.h>
 #include <string>
 
 #include "platform/console_out.h"
 #include "platform/sjis_class.h"
+#include "platform/windows/windows_text.h"
 
 namespace platform {
 
@@ -88,20 +90,54 @@ void Cp932Converter::convert_run(std::string_view run, bool final_run, std::stri
   append_in(*static_cast<UINT*>(cd_), w, out);
 }
 
-// A console shows text in its output code page: Shift-JIS text as it stands
-// for code page 932, converted for any other. Into a pipe or a file the bytes
-// go as they stand.
+// A console gets wide characters, so that the text shows right whatever its
+// code page (the byte path garbles 932 and 65001 under wine): the text is
+// made UTF-8 on its way to the buffer and UTF-16 at the end. Into a pipe or
+// a file the bytes go as they stand.
 StdoutConsole::StdoutConsole(std::FILE* stream) : out_(stream) {
   HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   DWORD mode;
   if (h == INVALID_HANDLE_VALUE || !GetConsoleMode(h, &mode)) return;
-  UINT cp = GetConsoleOutputCP();
-  if (cp == kCp932 || cp == 0) return;
-  converter_ = new Cp932Converter(("CP" + std::to_string(cp)).c_str());
-  if (!converter_->ok()) {
-    delete converter_;
-    converter_ = nullptr;
+  wide_console_ = h;
+  wanted_charset_ = "UTF-8";
+}
+
+namespace {
+
+// Where the buffer ends with a whole character: a UTF-8 sequence cut by the
+// end waits for its other bytes.
+size_t whole_characters(std::string_view utf8) {
+  size_t i = utf8.size();
+  for (size_t back = 0; back < 4 && i > 0; ++back) {
+    auto b = static_cast<unsigned char>(utf8[--i]);
+    if ((b & 0xc0) == 0x80) continue;
+    size_t length = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
+    return utf8.size() - i >= length ? utf8.size() : i;
   }
+  return utf8.size();
+}
+
+}  // namespace
+
+void StdoutConsole::emit(bool all) {
+  if (!wide_console_) {
+    send(buffer_);
+    buffer_.clear();
+    return;
+  }
+  size_t end = all ? buffer_.size() : whole_characters(buffer_);
+  std::wstring w = wide_from(std::string_view(buffer_).substr(0, end), CP_UTF8);
+  std::fflush(out_);
+  for (size_t done = 0; done < w.size();) {
+    DWORD written = 0;
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(w.size() - done, 1 << 14));
+    if (!WriteConsoleW(static_cast<HANDLE>(wide_console_), w.data() + done, chunk, &written, nullptr) || !written) {
+      failed_ = true;
+      break;
+    }
+    done += written;
+  }
+  buffer_.erase(0, end);
 }
 
 }  // namespace platform

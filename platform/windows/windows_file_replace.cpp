@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/file_replace.h"
+#include "platform/windows/windows_text.h"
 
 namespace platform {
 
@@ -20,14 +21,6 @@ namespace {
 long system_write(int fd, const void* data, size_t size) {
   unsigned chunk = size > 0x40000000 ? 0x40000000u : static_cast<unsigned>(size);
   return ::_write(fd, data, chunk);
-}
-
-// Paths arrive in the ANSI code page, as the C runtime hands out argv.
-std::wstring wide(const std::string& s) {
-  int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
 }
 
 bool write_all(int fd, std::string_view content, WriteFunction write_fn) {
@@ -170,7 +163,7 @@ FileIdentity identify_open_file(std::FILE* file) {
 
 bool same_file(const std::string& a, const std::string& b) {
   BY_HANDLE_FILE_INFORMATION ia{}, ib{};
-  return file_information(wide(a), ia) && file_information(wide(b), ib) &&
+  return file_information(wide_name(a), ia) && file_information(wide_name(b), ib) &&
          ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
          ia.nFileIndexLow == ib.nFileIndexLow;
 }
@@ -178,7 +171,7 @@ bool same_file(const std::string& a, const std::string& b) {
 ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn,
                                     const FileIdentity* read_as) {
   if (!write_fn) write_fn = system_write;
-  std::wstring target = resolved_target(wide(path));
+  std::wstring target = resolved_target(wide_name(path));
   DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD e = GetLastError();

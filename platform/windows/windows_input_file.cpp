@@ -16,8 +16,8 @@ DWORD type_of(std::FILE* file) {
 
 // A console (CON), a printer port or a serial line is no disk file; opening
 // them does not wait, reading may.
-std::FILE* open_input_file(const std::string& path, InputFiles accepted) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+std::FILE* open_input_file(const std::string& path, InputFiles accepted, NameText form) {
+  std::FILE* file = open_for_reading(path, form);
   if (!file) return nullptr;
   const DWORD type = type_of(file);
   if (type == FILE_TYPE_DISK || (accepted == InputFiles::regular_or_pipe && type == FILE_TYPE_PIPE)) return file;

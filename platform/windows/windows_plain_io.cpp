@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/windows/windows_platform.h"
+#include "platform/windows/windows_text.h"
 
 namespace platform {
 
@@ -15,7 +16,6 @@ namespace {
 // An answer is a few bytes: of a line that never ends, only this much is kept.
 constexpr size_t kMaxAnswer = 4096;
 
-// Paths arrive in the ANSI code page, as the C runtime hands out the environment.
 std::wstring wide(const std::string& s, UINT code_page) {
   int n = MultiByteToWideChar(code_page, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
   std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
@@ -86,7 +86,7 @@ bool WindowsPlatform::write_descriptor(int fd, std::string_view bytes) {
 
 // FILE_APPEND_DATA alone makes every write land at the end in one step.
 bool WindowsPlatform::append_to_file(const std::string& path, std::string_view bytes) {
-  HANDLE h = CreateFileW(wide(path, CP_ACP).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE h = CreateFileW(wide_name(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;

@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/windows/windows_command.h"
 #include "platform/windows/windows_console_control.h"
+#include "platform/windows/windows_text.h"
 
 namespace platform {
 
@@ -34,7 +37,9 @@ HANDLE open_console_handle(const wchar_t* name) {
 }  // namespace
 
 // Messages: standard output as ever; while the screen is up the screen is
-// written first, so a message follows what it speaks of.
+// written first, so a message follows what it speaks of. A file name from
+// the command line (UTF-8 here) shows on a console as typed; into a file or
+// a pipe it goes in the system's code page, as the C runtime's own argv did.
 class WindowsPlatform::Console : public ConsoleOut {
  public:
   explicit Console(WindowsPlatform& p) : p_(p) {}
@@ -42,9 +47,9 @@ class WindowsPlatform::Console : public ConsoleOut {
     p_.flush_screen();
     out_.text(cp932);
   }
-  void raw(std::string_view bytes) override {
+  void raw(std::string_view utf8) override {
     p_.flush_screen();
-    out_.raw(bytes);
+    out_.raw(out_.wide() ? std::string(utf8) : bytes_from(wide_from(utf8, CP_UTF8), CP_ACP));
   }
   void flush() override { out_.flush(); }
 
@@ -57,6 +62,8 @@ WindowsPlatform::WindowsPlatform(std::string record_dir)
     : wine_(running_under_wine()), record_dir_(std::move(record_dir)),
       wake_timer_(record_dir_.empty() ? "" : record_dir_ + "wake-timer.txt") {
   console_ = std::make_unique<Console>(*this);
+  const char* mouse = std::getenv("KARVEL_MOUSE");
+  mouse_ = !(mouse && std::strcmp(mouse, "off") == 0);
 }
 
 WindowsPlatform::~WindowsPlatform() {
@@ -83,6 +90,12 @@ void WindowsPlatform::get_screen_size(int16_t& cols, int16_t& rows) {
     cols = static_cast<int16_t>(info.srWindow.Right - info.srWindow.Left + 1);
     rows = static_cast<int16_t>(info.srWindow.Bottom - info.srWindow.Top + 1);
   }
+  // A console of another size: its cells are all unknown, and the repaint
+  // that follows writes every one.
+  if (screen_ && (cols != cols_ || rows != rows_)) {
+    screen_->resize(cols, rows);
+    shown_cursor_col_ = shown_cursor_row_ = -1;
+  }
   cols_ = cols;
   rows_ = rows;
 }
@@ -102,11 +115,17 @@ void WindowsPlatform::start_screen() {
 void WindowsPlatform::enter_modes() {
   DWORD saved_input;
   if (GetConsoleMode(in_, &saved_input)) {
-    // Ctrl-C as a key, no line editing, no echo; keys as key events.
+    // Ctrl-C as a key, no line editing, no echo; keys as key events; size
+    // changes as events. Quick edit takes every click for a selection, so
+    // it is off while the mouse is the menu's; ENABLE_EXTENDED_FLAGS makes
+    // the console take that bit, on the way in and on the way back.
     DWORD raw = saved_input & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                                   ENABLE_VIRTUAL_TERMINAL_INPUT);
+    raw |= ENABLE_WINDOW_INPUT;
+    if (mouse_) raw = (raw & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE)) | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS;
     SetConsoleMode(in_, raw);
-    undo_.push_back([this, saved_input] { SetConsoleMode(in_, saved_input); });
+    const DWORD back = mouse_ ? saved_input | ENABLE_EXTENDED_FLAGS : saved_input;
+    undo_.push_back([this, back] { SetConsoleMode(in_, back); });
   }
   CONSOLE_CURSOR_INFO cursor;
   CONSOLE_SCREEN_BUFFER_INFO info;
@@ -218,26 +237,73 @@ void WindowsPlatform::pump(int timeout_ms) {
   DWORD got = 0;
   if (!ReadConsoleInputW(in_, records, count < 64 ? count : 64, &got))
     throw ConsoleGone(0, "karvel: the console went away");
-  for (DWORD i = 0; i < got; ++i) {
-    if (records[i].EventType != KEY_EVENT) continue;  // focus, menu, mouse and size events
-    const KEY_EVENT_RECORD& k = records[i].Event.KeyEvent;
+  for (DWORD i = 0; i < got; ++i) take_record(&records[i]);
+}
+
+// Keys, size changes and the mouse; focus and menu events answer nothing.
+void WindowsPlatform::take_record(const void* input_record) {
+  const INPUT_RECORD& r = *static_cast<const INPUT_RECORD*>(input_record);
+  if (r.EventType == KEY_EVENT) {
+    const KEY_EVENT_RECORD& k = r.Event.KeyEvent;
     keys_in_.translate({k.bKeyDown != 0, k.wVirtualKeyCode, k.uChar.UnicodeChar, k.dwControlKeyState, k.wRepeatCount},
                        keys_);
+  } else if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+    screen_changed_ = true;  // the window's size is read again by the repaint
+  } else if (r.EventType == MOUSE_EVENT && mouse_) {
+    const MOUSE_EVENT_RECORD& m = r.Event.MouseEvent;
+    // Reported in the buffer's coordinates; the screen is the window.
+    InputEvent e = mouse_in_.translate(
+        {m.dwMousePosition.X - left_, m.dwMousePosition.Y - top_, m.dwButtonState, m.dwEventFlags});
+    if (e.kind != InputEvent::Kind::kNone && e.col >= 0 && e.row >= 0 && e.col < cols_ && e.row < rows_)
+      events_.push_back({keys_taken_ + keys_.size(), e});
   }
+}
+
+bool WindowsPlatform::event_first() const {
+  return screen_changed_ || (!events_.empty() && events_.front().after_keys <= keys_taken_);
+}
+
+InputEvent WindowsPlatform::take_event() {
+  if (!screen_started_) return {};
+  if (screen_changed_) {
+    screen_changed_ = false;
+    return {InputEvent::Kind::kScreenChanged};
+  }
+  if (!event_first()) return {};
+  InputEvent e = events_.front().event;
+  events_.pop_front();
+  return e;
+}
+
+void WindowsPlatform::forget_screen() {
+  if (!screen_started_) return;
+  screen_->forget();
+  shown_cursor_col_ = shown_cursor_row_ = -1;
+}
+
+void WindowsPlatform::drop_typed_keys() {
+  start_screen();
+  do {
+    keys_.clear();
+    events_.clear();
+    pump(0);
+  } while (!keys_.empty() || !events_.empty());
 }
 
 bool WindowsPlatform::key_waiting() {
   start_screen();
-  if (keys_.empty()) pump(0);
-  return !keys_.empty();
+  if (keys_.empty() && !event_first()) pump(0);
+  return !keys_.empty() && !event_first();
 }
 
 uint8_t WindowsPlatform::read_key_byte() {
   start_screen();
   flush_screen();
   while (keys_.empty()) pump(-1);
+  while (!events_.empty() && events_.front().after_keys <= keys_taken_) events_.pop_front();
   uint8_t b = keys_.front();
   keys_.pop_front();
+  ++keys_taken_;
   return b;
 }
 
@@ -254,12 +320,12 @@ bool WindowsPlatform::wait_for_key(int timeout_ms) {
   flush_screen();
   note_key_wait();
   long long deadline = now_ms() + timeout_ms;
-  while (keys_.empty()) {
+  while (keys_.empty() && events_.empty() && !screen_changed_) {
     long long left = deadline - now_ms();
     if (left <= 0) break;
     pump(static_cast<int>(left));
   }
-  return !keys_.empty();
+  return !keys_.empty() || !events_.empty() || screen_changed_;
 }
 
 void WindowsPlatform::set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) {
@@ -268,11 +334,11 @@ void WindowsPlatform::set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8
 
 // The command runs with the console in its normal mode; what it writes is
 // the console's content afterwards.
-void WindowsPlatform::run_command(const std::string& command_line) {
+void WindowsPlatform::run_command(const std::string& command_line, NameText form) {
   start_screen();
   flush_screen();
   leave_modes();
-  run_command_interpreter(command_line);
+  run_command_interpreter(command_line, form);
   take_console_ctrl_c();  // the command's, not a key for the menu
   enter_modes();
   screen_->forget();

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/windows/windows_console_screen.h"
 #include "platform/windows/windows_keys.h"
+#include "platform/windows/windows_mouse.h"
 #include "platform/windows/windows_wake_timer.h"
 
 namespace platform {
@@ -38,12 +39,15 @@ class WindowsPlatform : public Platform {
   void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) override;
   void erase_screen() override;
   void flush_screen() override;
+  void forget_screen() override;
   bool key_waiting() override;
   uint8_t read_key_byte() override;
   bool wait_for_key(int timeout_ms) override;
+  void drop_typed_keys() override;
+  InputEvent take_event() override;
   LocalTime local_time() override { return read_local_time(); }
   void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) override;
-  void run_command(const std::string& command_line) override;
+  void run_command(const std::string& command_line, NameText form) override;
   ConsoleOut& console() override;
   LineRead read_input_line(std::string& line, int timeout_ms) override;  // windows_plain_io.cpp
   bool input_echoes() override;
@@ -66,6 +70,8 @@ class WindowsPlatform : public Platform {
   void pump(int timeout_ms);
   void check_console_control();
   void note_key_wait();
+  void take_record(const void* input_record);  // one INPUT_RECORD
+  bool event_first() const;
 
   void* in_ = nullptr;   // CONIN$
   void* out_ = nullptr;  // CONOUT$
@@ -77,6 +83,15 @@ class WindowsPlatform : public Platform {
   std::unique_ptr<WindowsConsoleScreen> screen_;
   ConsoleKeyTranslator keys_in_;
   std::deque<uint8_t> keys_;
+  size_t keys_taken_ = 0;  // key bytes read so far: the place of an event among them
+  struct QueuedEvent {
+    size_t after_keys;  // stands before the key byte of this number
+    InputEvent event;
+  };
+  std::deque<QueuedEvent> events_;  // clicks and wheel turns in their place among the keys
+  bool screen_changed_ = false;     // the console's size changed: repaint at the next pass
+  bool mouse_ = true;               // KARVEL_MOUSE=off leaves the mouse to the console (quick edit)
+  ConsoleMouseTranslator mouse_in_;
   std::vector<std::function<void()>> undo_;  // reversals of the mode changes, last first
   std::string record_dir_;
   bool key_wait_noted_ = false;

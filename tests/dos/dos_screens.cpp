@@ -114,7 +114,7 @@ class ScriptedPlatform : public platform::MemoryPlatform {
   // the file's lines from the top row (the cursor is there after the test
   // run's CLS); "NAME.BAT" is a batch file that clears the screen and types
   // NAME.TXT to CON.
-  void run_command(const std::string& command_line) override {
+  void run_command(const std::string& command_line, platform::NameText form) override {
     command_output.clear();
     std::vector<std::string> w = words(command_line);
     std::string file;
@@ -128,7 +128,7 @@ class ScriptedPlatform : public platform::MemoryPlatform {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       command_output.push_back(line);
     }
-    MemoryPlatform::run_command(command_line);
+    MemoryPlatform::run_command(command_line, form);
   }
 
   // The rows as the text buffer holds them: the grid's composed rows, a lone

@@ -18,6 +18,7 @@ gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
 # a folder of this build; and the helper that reads the console buffer.
 add_executable(karvel_e2e ${CMAKE_SOURCE_DIR}/launcher/core/windows_main.cpp)
 target_link_libraries(karvel_e2e PRIVATE launcher platform_terminal)
+target_link_options(karvel_e2e PRIVATE -municode)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tests/e2e-records)
 target_compile_definitions(karvel_e2e PRIVATE KARVEL_TEST_RECORD_DIR="Z:${CMAKE_BINARY_DIR}/tests/e2e-records/")
 add_executable(console_dump windows/console_dump.cpp)

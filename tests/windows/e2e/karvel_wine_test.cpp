@@ -35,6 +35,23 @@ std::string windows_path(const std::string& unix_path) {
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
+// wine takes its code pages from the locale (a Japanese one: 932 for the
+// console and the system). The test run builds the locales in the build
+// tree; KARVEL_WINE_LOCALE runs every test in one of them.
+std::vector<std::string> locale_env(const std::string& locale) {
+  const char* locales = std::getenv("KARVEL_WINE_LOCPATH");
+  if (locale.empty() || !locales) return {};
+  return {std::string("LOCPATH=") + locales, "LC_ALL=" + locale};
+}
+
+std::string suite_locale() {
+  const char* l = std::getenv("KARVEL_WINE_LOCALE");
+  return l ? l : "";
+}
+
+// A Japanese and a Western locale, for what depends on the code pages.
+const std::vector<std::string> kLocales = {"ja_JP.UTF-8", "de_DE.UTF-8"};
+
 // The test's own folder, emptied: requests and answers of an earlier run
 // must not be taken for this one's.
 std::string fresh_dir(const std::string& sub = "") {
@@ -53,6 +70,7 @@ std::string trimmed(std::string s) {
 struct Screen {
   std::vector<std::string> text;                 // UTF-8 rows, one cell a character
   std::vector<std::vector<unsigned>> attributes;  // per cell, with the lead/trail flags
+  unsigned input_mode = 0;                        // the console's input mode flags
 
   // A row as it reads: wine's zero-width trailing cells dropped, blanks at the end cut.
   std::string row(size_t r) const {
@@ -63,6 +81,12 @@ struct Screen {
   }
   unsigned attr(size_t col, size_t r) const {
     return r < attributes.size() && col < attributes[r].size() ? attributes[r][col] : 0xffff;
+  }
+  // Every row one after another, as a text that wrapped reads.
+  std::string joined() const {
+    std::string all;
+    for (const std::string& r : text) all += r;
+    return std::regex_replace(all, std::regex("\xe2\x80\x8b"), "");
   }
   bool shows(const std::string& utf8) const {
     for (size_t r = 0; r < text.size(); ++r)
@@ -77,6 +101,7 @@ Screen parse_dump(const std::string& bytes) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind("T ", 0) == 0) s.text.push_back(line.substr(2));
+    if (line.rfind("M ", 0) == 0) s.input_mode = static_cast<unsigned>(std::stoul(line.substr(2), nullptr, 16));
     if (line.rfind("A", 0) == 0) {
       std::istringstream a(line.substr(1));
       std::vector<unsigned> row;
@@ -92,10 +117,12 @@ Screen parse_dump(const std::string& bytes) {
 class WineRun {
  public:
   // batch: the batch file's bytes, written as run.bat in a fresh folder.
-  // cols: the width of the terminal, and so of wine's console window.
-  explicit WineRun(const std::string& batch, const std::string& folder = "", int cols = 80)
+  // cols: the width of the terminal, and so of wine's console window;
+  // locale: wine's, for its code pages.
+  explicit WineRun(const std::string& batch, const std::string& folder = "", int cols = 80,
+                   const std::string& locale = suite_locale())
       : dir_(folder.empty() ? fresh_dir() : folder),
-        session_(start(dir_, batch), cols, 25) {}
+        session_(start(dir_, batch), cols, 25, locale_env(locale)) {}
   // Waits until the launcher reads keys: sooner they would be drained.
   bool wait_key_wait(int timeout_ms = 30000) {
     bool ok = session_.wait_until([] { return exists(kRecords + "key-wait.txt"); }, timeout_ms);
@@ -105,6 +132,12 @@ class WineRun {
   ~WineRun() { std::ofstream(dir_ + "quit.req") << ""; }
 
   void send(const std::string& keys) { session_.send(keys); }
+  // Console input records through the helper (see console_dump.cpp).
+  bool send_records(const std::string& lines) {
+    std::ofstream(dir_ + "input.tmp") << lines;
+    std::filesystem::rename(dir_ + "input.tmp", dir_ + "input.req");
+    return session_.wait_until([&] { return !exists(dir_ + "input.req"); }, 10000);
+  }
   // A fresh reading of the console buffer.
   Screen dump() {
     std::remove((dir_ + "dump.txt").c_str());
@@ -276,7 +309,8 @@ TEST(KarvelUnderWine, CtrlCIsAKeyAndEndsTheRunWithZero) {
       << crlf_lines({":KARVEL_INI", "{ 0}", "[&Edit]", "ID=5", "[E&xit]", "ID=9", ":END_KARVEL_INI"});
   std::filesystem::remove_all(kRecords);
   std::filesystem::create_directories(kRecords);
-  PtySession s({"/usr/bin/wine", windows_path(kBuild + "/tests/karvel_e2e.exe"), windows_path(dir + "menu.bat")});
+  PtySession s({"/usr/bin/wine", windows_path(kBuild + "/tests/karvel_e2e.exe"), windows_path(dir + "menu.bat")}, 80,
+               25, locale_env(suite_locale()));
   ASSERT_TRUE(s.wait_until([] { return exists(kRecords + "key-wait.txt"); }, 15000));
   s.send("\003");
   EXPECT_EQ(s.wait_exit(15000), 0);
@@ -382,9 +416,11 @@ TEST(KarvelUnderWine, TheDemoBatchFile) {
   ASSERT_TRUE(run.wait_for_text("Mail digest", 40000).shows("Mail digest"));
   run.send("\033OQ");  // F2: the mail digest
   Screen s = run.wait_for_text("back to the menu", 30000);
-  // wine's console has code page 437: the digest's Japanese text is
-  // converted for it, where it has no form but '?'.
   EXPECT_TRUE(s.shows("Re: photos from the trip --from Hanako Yamada")) << "the digest, then the batch waits";
+  // Written to the console as wide characters: whole in every code page
+  // (437 in wine's default locale), not only in 932.
+  EXPECT_TRUE(s.shows("冬の集まりのお知らせ --from ABC01234"));
+  EXPECT_TRUE(s.shows("メールが来ています"));
   run.send("\r");
   ASSERT_TRUE(run.wait_key_wait()) << "back in the menu";
   run.send("q");
@@ -393,9 +429,11 @@ TEST(KarvelUnderWine, TheDemoBatchFile) {
 
 namespace {
 
-std::pair<int, std::string> run_piped(const std::string& command) {
+std::pair<int, std::string> run_piped(const std::string& command, const std::string& locale = suite_locale()) {
   std::string out = temp_dir() + "out.txt";
-  FILE* p = popen((command + " > '" + out + "' 2>/dev/null < /dev/null; echo $?").c_str(), "r");
+  std::string env;
+  for (const std::string& e : locale_env(locale)) env += "'" + e + "' ";
+  FILE* p = popen(("env " + env + command + " > '" + out + "' 2>/dev/null < /dev/null; echo $?").c_str(), "r");
   char buf[16] = {};
   if (!fgets(buf, sizeof buf, p)) buf[0] = 0;
   pclose(p);
@@ -423,4 +461,250 @@ TEST(TobrinUnderWine, ADirectoryArgumentEndingInEitherSeparator) {
     EXPECT_EQ(out.substr(out.find("\r\n") + 2), digest) << arg << "\n" << utf8(out);
     EXPECT_NE(out.find(sjis("メールが来ています")), std::string::npos) << arg;
   }
+}
+
+// --- what a Windows user meets outside the fixtures ---------------------
+
+namespace {
+
+void write_bytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string today_log_name() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char name[16];
+  std::strftime(name, sizeof name, "#%m%d.log", &local);
+  return name;
+}
+
+// A batch file of plain ASCII (a batch file is read in the console's code
+// page) that reaches the folder of any name it lies in through %~dp0.
+std::string batch_in_own_folder(const std::string& commands) {
+  return "@echo off\r\ncd /d \"%~dp0\"\r\nstart /b " + windows_path(kBuild + "/tests/console_dump.exe") + "\r\n" +
+         commands + ">quit.req echo.\r\n";
+}
+
+}  // namespace
+
+// Characters outside both code pages of either locale: é has no Shift-JIS
+// form, メニュー no Western one.
+TEST(KarvelUnderWine, FilesInFoldersOfAnyLanguageInAJapaneseAndAWesternLocale) {
+  for (const std::string& locale : kLocales) {
+    std::string dir = fresh_dir("Café メニュー " + locale.substr(0, 2) + "/");
+    std::filesystem::create_directories(dir + "資料 Café");
+    write_bytes(dir + "資料 Café/情報.txt", "INFO 情報あり\r\n");
+    write_bytes(dir + "資料 Café/壁紙.txt", "WALL FROM A FOLDER OF ANY NAME\r\n");
+    // A UTF-8 menu file: its names and its command become wide text from UTF-8.
+    write_bytes(dir + "menu.txt", "\xEF\xBB\xBF:KARVEL_INI\r\nlocate=4,5\r\ninfo=資料 Café\\情報.txt\r\n"
+                                  "wallpaper=type \"資料 Café\\壁紙.txt\"\r\n{ 0}\r\n[&Copy]\r\nID=3\r\n"
+                                  "[E&xit]\r\nID=9\r\n:END_KARVEL_INI\r\n");
+    write_bytes(dir + "state.txt", "ID=3\nSTARTTIME=10:00\nID=3\nSTARTTIME=11:30\nchange\n");
+    WineRun run(batch_in_own_folder("set \"KARVEL_LOG=%~dp0karvel.log\"\r\n" +
+                                    windows_path(kBuild + "/tests/karvel_e2e.exe") +
+                                    " \"%~dp0menu.txt\" \"%~dp0state.txt\"\r\n>code.txt echo %ERRORLEVEL%\r\n"),
+                dir, 80, locale);
+    ASSERT_TRUE(run.wait_key_wait()) << locale;
+    Screen s = run.wait_for_text("INFO 情報あり");
+    EXPECT_TRUE(s.shows("INFO 情報あり")) << locale << ": the information file";
+    EXPECT_TRUE(s.shows("WALL FROM A FOLDER OF ANY NAME")) << locale << ": the wallpaper command";
+    run.send("x");
+    run.wait_exit();
+    EXPECT_EQ(run.file("code.txt"), "9") << locale;
+    EXPECT_EQ(read_file_bytes(dir + "state.txt"), "ID=3\nSTARTTIME=11:30\n") << locale << ": written back";
+    EXPECT_NE(read_file_bytes(dir + "karvel.log").find(" 9 "), std::string::npos) << locale << ": the outcome logged";
+  }
+}
+
+// The same names in a Shift-JIS menu file (the batch file itself).
+TEST(KarvelUnderWine, NamesInAShiftJisMenuFile) {
+  for (const std::string& locale : kLocales) {
+    std::string dir = fresh_dir("Café メニュー sjis " + locale.substr(0, 2) + "/");
+    std::filesystem::create_directories(dir + "資料");
+    write_bytes(dir + "資料/情報.txt", sjis("INFO 情報あり\r\n"));
+    write_bytes(dir + "資料/壁紙.txt", "WALL FROM SHIFT-JIS\r\n");
+    std::string batch = batch_in_own_folder(windows_path(kBuild + "/tests/karvel_e2e.exe") +
+                                            " \"%~f0\"\r\n>code.txt echo %ERRORLEVEL%\r\n") +
+                        "exit /b\r\n" + crlf_lines({":KARVEL_INI", "locate=4,5", "info=資料\\情報.txt",
+                                                     "wallpaper=type 資料\\壁紙.txt", "{ 0}", "[E&xit]", "ID=9",
+                                                     ":END_KARVEL_INI"});
+    WineRun run(batch, dir, 80, locale);
+    ASSERT_TRUE(run.wait_key_wait()) << locale;
+    Screen s = run.wait_for_text("INFO 情報あり");
+    EXPECT_TRUE(s.shows("INFO 情報あり")) << locale;
+    EXPECT_TRUE(s.shows("WALL FROM SHIFT-JIS")) << locale;
+    run.send("x");
+    run.wait_exit();
+    EXPECT_EQ(run.file("code.txt"), "9") << locale;
+  }
+}
+
+TEST(KarvelUnderWine, AMessageShowsTheFileNameAsTyped) {
+  for (const std::string& locale : kLocales) {
+    std::string dir = fresh_dir("Café メニュー msg " + locale.substr(0, 2) + "/");
+    WineRun run(batch_in_own_folder(windows_path(kBuild + "/tests/karvel_e2e.exe") +
+                                    " \"%~dp0nothere.txt\"\r\n>code.txt echo %ERRORLEVEL%\r\npause\r\n"),
+                dir, 80, locale);
+    const std::string typed = "Café メニュー msg " + locale.substr(0, 2) + "\\nothere.txt";
+    Screen s = run.wait_screen([&](const Screen& x) { return x.joined().find(typed) != std::string::npos; });
+    EXPECT_NE(s.joined().find(typed), std::string::npos) << locale << "\n" << s.joined();
+    EXPECT_TRUE(s.shows("ファイルが開けません")) << locale << ": the message whole in the console's code page";
+    run.send("\r");
+    run.wait_exit();
+    EXPECT_EQ(run.file("code.txt"), "255") << locale;
+  }
+}
+
+// menu1 for menu1.bat passes menu1 as %0.
+TEST(KarvelUnderWine, ABatchFileStartedByItsBareName) {
+  std::string dir = fresh_dir();
+  write_bytes(dir + "menu1.bat", "@echo off\r\n" + windows_path(kBuild + "/tests/karvel_e2e.exe") + " %0\r\n>code.txt echo %ERRORLEVEL%\r\n>quit.req echo.\r\nexit /b\r\n" +
+                                     crlf_lines({":KARVEL_INI", "{ 0}", "[E&xit]", "ID=9", ":END_KARVEL_INI"}));
+  // Without call: the batch goes on in menu1.bat and never comes back.
+  WineRun run(batch_in_own_folder("menu1\r\n"), dir);
+  ASSERT_TRUE(run.wait_key_wait());
+  run.send("x");
+  run.wait_exit();
+  EXPECT_EQ(run.file("code.txt"), "9");
+}
+
+TEST(KarvelUnderWine, HelpPointsToTheWindowsReadMe) {
+  auto [code, out] = run_piped("/usr/bin/wine '" + windows_path(kBuild + "/karvel.exe") + "' --help");
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(out.find("README-Windows.txt"), std::string::npos) << out;
+  EXPECT_EQ(out.find("karvel(1)"), std::string::npos) << out;
+  EXPECT_EQ(out.find("./--help"), std::string::npos) << out;
+  std::tie(code, out) = run_piped("/usr/bin/wine '" + windows_path(kBuild + "/karvel.exe") + "' /?");
+  EXPECT_EQ(code, 255);
+  EXPECT_NE(out.find(sjis("ファイル名を指定してください。")), std::string::npos) << "the usage text, as for -?";
+  std::tie(code, out) = run_piped("/usr/bin/wine '" + windows_path(kBuild + "/tobrin.exe") + "' --help");
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(out.find("README-Windows.txt"), std::string::npos) << out;
+  EXPECT_EQ(out.find("tobrin(1)"), std::string::npos) << out;
+}
+
+// "%~dp0My Logs\" reaches tobrin as ...My Logs" (the C runtime's rule for \").
+TEST(TobrinUnderWine, AFolderNameEndingInBackslashQuoteNamesTheFolder) {
+  for (const std::string& locale : kLocales) {
+    std::string dir = fresh_dir("Café ログ " + locale.substr(0, 2) + "/");
+    std::filesystem::create_directories(dir + "My Logs");
+    std::filesystem::copy_file(kSource + "/examples/capture.log", dir + "My Logs/" + today_log_name());
+    write_bytes(dir + "run.bat", "@echo off\r\n" + windows_path(kBuild + "/tobrin.exe") +
+                                     " \"%~dp0My Logs\\\" > \"%~dp0out.txt\"\r\n>\"%~dp0code.txt\" echo %ERRORLEVEL%\r\n");
+    run_piped("/usr/bin/wine cmd /c '" + windows_path(dir + "run.bat") + "'", locale);
+    EXPECT_EQ(trimmed(read_file_bytes(dir + "code.txt")), "1") << locale << ": it had mail";
+    EXPECT_NE(read_file_bytes(dir + "out.txt").find("Re: photos from the trip --from Hanako Yamada"), std::string::npos)
+        << locale;
+  }
+}
+
+// What a user downloads, unpacked into a folder of a name with a character
+// outside the system's code page, and its demo run from there.
+TEST(WindowsDownload, TheUnpackedDemoRunsFromItsOwnFolder) {
+  const std::string name = "karvel-" KARVEL_VERSION "-win64";
+  const std::string zip = kBuild + "/" + name + ".zip";
+  ASSERT_TRUE(exists(zip)) << "make package-windows";
+  std::string dir = fresh_dir("unpacked メニュー/");
+  ASSERT_EQ(std::system(("cd '" + dir + "' && cmake -E tar xf '" + zip + "'").c_str()), 0);
+  const std::string folder = dir + name + "/";
+  for (const char* file : {"karvel.exe", "tobrin.exe", "karvel-demo.bat", "karvel-info.txt", "karvel-state.txt",
+                           "capture.log", "README-Windows.txt", "copyright"})
+    EXPECT_TRUE(exists(folder + file)) << file;
+  EXPECT_EQ(read_file_bytes(folder + "copyright"), read_file_bytes(kSource + "/packaging/copyright"));
+  const std::string readme = read_file_bytes(folder + "README-Windows.txt");
+  EXPECT_EQ(readme.substr(0, 3), "\xEF\xBB\xBF") << "UTF-8 with a byte order mark";
+  EXPECT_EQ(readme.find("\n"), readme.find("\r\n") + 1) << "CR LF";
+  for (const char* topic : {"if errorlevel", "%~f0", "\"C:\\My Logs\\\"", "wake", "code page", "932"})
+    EXPECT_NE(readme.find(topic), std::string::npos) << topic;
+  for (const char* exe : {"karvel.exe", "tobrin.exe"}) {
+    const std::string bytes = read_file_bytes(folder + exe);
+    EXPECT_EQ(bytes.find(".debug_"), std::string::npos) << exe << ": stripped";
+    const std::u16string product = u"ProductName";
+    EXPECT_NE(bytes.find(std::string(reinterpret_cast<const char*>(product.data()), product.size() * 2)),
+              std::string::npos)
+        << exe << ": a version resource";
+    EXPECT_NE(bytes.find("<longPathAware"), std::string::npos) << exe << ": the manifest";
+  }
+
+  WineRun run("@echo off\r\ncd /d \"%~dp0\"\r\nstart /b " + windows_path(kBuild + "/tests/console_dump.exe") +
+                  "\r\ncall \"%~dp0" + name + "\\karvel-demo.bat\"\r\nset code=%ERRORLEVEL%\r\n"
+                  ">\"%~dp0quit.req\" echo.\r\nexit /b %code%\r\n",
+              dir);
+  ASSERT_TRUE(run.wait_for_text("Mail digest", 40000).shows("Mail digest"));
+  run.send("\033OQ");  // F2: the mail digest, by the unpacked tobrin.exe
+  Screen s = run.wait_for_text("back to the menu", 30000);
+  EXPECT_TRUE(s.shows("Re: photos from the trip --from Hanako Yamada"));
+  run.send("\r");
+  ASSERT_TRUE(run.wait_for_text("Mail digest", 30000).shows("Mail digest")) << "back in the menu";
+  run.send("q");
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_TRUE(exists(folder + "demo-state.txt")) << "the demo's state file beside it";
+}
+
+// The console reports clicks, the wheel and size changes as input events:
+// they act as in a terminal. wine's terminal backend turns neither the
+// terminal's mouse reports nor its size into console events, so the helper
+// in the console writes the records a Windows console sends.
+TEST(KarvelUnderWine, ClicksAndTheWheel) {
+  struct Case {
+    const char* what;
+    std::string records;
+    int code;
+  } cases[] = {
+      {"a click on a line chooses it", "click 3 3\n", 5},
+      {"through a submenu", "click 3 2\nclick 14 3\n", 3},
+      {"a click on a frame does nothing", "click 0 3\n", 9},
+      {"the wheel moves the bar", "wheel -1 3 3\nwheel -1 3 3\n", 5},
+  };
+  for (const auto& c : cases) {
+    std::string dir = fresh_dir(std::to_string(&c - cases) + "/");
+    WineRun run(menu_batch(dir, kMenu), dir);
+    ASSERT_TRUE(run.wait_key_wait()) << c.what;
+    ASSERT_TRUE(run.wait_for_text("Edit").shows("Edit")) << c.what;
+    ASSERT_TRUE(run.send_records(c.records)) << c.what;
+    if (c.code == 9) {
+      run.send("x");
+    } else if (c.records.find("wheel") != std::string::npos) {
+      ASSERT_EQ(run.wait_screen([](const Screen& s) { return s.attr(2, 3) == 0x70; }).attr(2, 3), 0x70u) << c.what;
+      run.send("\r");
+    }
+    EXPECT_EQ(run.wait_exit(), c.code) << c.what;
+  }
+}
+
+TEST(KarvelUnderWine, AResizeRepaintsAtTheNewSize) {
+  std::string dir = fresh_dir();
+  WineRun run(menu_batch(dir, {"{ 0}", "[&Edit]", "ID=5", "[E&xit]", "ID=9"}), dir);
+  ASSERT_TRUE(run.wait_key_wait());
+  ASSERT_TRUE(run.wait_for_text("Edit").shows("Edit"));
+  ASSERT_TRUE(run.send_records("size 100 30\n"));
+  Screen s = run.wait_screen([](const Screen& x) { return x.text.size() == 30 && x.row(28).size() > 0; });
+  ASSERT_EQ(s.text.size(), 30u) << "the console took the new size";
+  EXPECT_TRUE(s.shows("Edit"));
+  run.send("x");
+  EXPECT_EQ(run.wait_exit(), 9);
+}
+
+// Quick edit takes a click for the start of a selection: off while the menu
+// runs, as the user had it once it ends.
+TEST(KarvelUnderWine, QuickEditIsOffWhileTheMenuRunsAndBackAfterwards) {
+  constexpr unsigned kQuickEdit = 0x40, kMouseInput = 0x10, kExtendedFlags = 0x80;
+  std::string dir = fresh_dir();
+  // The user's own mode: quick edit on, set by the helper before the menu.
+  WineRun run("@echo off\r\ncd /d \"%~dp0\"\r\nstart /b " + windows_path(kBuild + "/tests/console_dump.exe") +
+                  "\r\n:wait\r\nif not exist go.txt goto wait\r\n" +
+                  windows_path(kBuild + "/tests/karvel_e2e.exe") + " \"%~f0\"\r\n>code.txt echo %ERRORLEVEL%\r\n" +
+                  ":hold\r\nif not exist quit.req goto hold\r\nexit /b\r\n" +
+                  crlf_lines({":KARVEL_INI", "{ 0}", "[&Edit]", "ID=5", "[E&xit]", "ID=9", ":END_KARVEL_INI"}),
+              dir);
+  ASSERT_TRUE(run.send_records("mode " + std::to_string(0x1f7) + "\n"));
+  std::ofstream(dir + "go.txt") << "";
+  ASSERT_TRUE(run.wait_key_wait());
+  Screen during = run.dump();
+  EXPECT_EQ(during.input_mode & kQuickEdit, 0u) << std::hex << during.input_mode;
+  EXPECT_EQ(during.input_mode & kMouseInput, kMouseInput) << std::hex << during.input_mode;
+  run.send("x");
+  ASSERT_TRUE(run.terminal().wait_until([&] { return exists(dir + "code.txt"); }, 20000));
+  Screen after = run.dump();
+  EXPECT_EQ(after.input_mode & ~kExtendedFlags, 0x1f7u & ~kExtendedFlags) << std::hex << after.input_mode;
 }
