@@ -380,7 +380,7 @@ void PosixPlatform::suspend(bool whole_job) {
   g_continued = 0;
   // What was on the screen comes back at once, also where only a key is
   // awaited (the exit prompt); the launcher paints it anew at the next pass.
-  screen_->resend();
+  screen_->resend_erased();
   flush_screen();
   screen_changed_ = true;
 }

@@ -211,6 +211,31 @@ TEST(TerminalManners, CtrlZStopsWithTheTerminalRestoredAndFgResumes) {
   EXPECT_EQ(run.file("after"), run.file("before"));
 }
 
+// Only a key is awaited at the exit prompt, yet what the shell printed while
+// the launcher was stopped goes: the display is erased before the cells
+// come back, as on every resumption.
+TEST(TerminalManners, AResumptionAtTheExitPromptLeavesNothingOfTheShell) {
+  JobRun run(menu_path({"exitprompt=on"}));
+  ASSERT_TRUE(run.session.wait_for_text(3, "Edit") && wait_ready(run.session));
+  run.session.send("\033");
+  ASSERT_TRUE(run.session.wait_until([&] { return screen_has(run.session, "終了しますか"); })) << screen(run.session);
+  run.session.send("\x1a");
+  ASSERT_TRUE(run.wait_file("during"));
+  ASSERT_TRUE(run.session.wait_until([&] { return run.session.output().find("Stopped") != std::string::npos; }));
+  const size_t resumed = run.session.output().rfind("Stopped");
+  ASSERT_TRUE(run.session.wait_until([&] {
+    return run.session.output().size() > resumed + 20 && run.session.row_text(3).starts_with("│ Edit") &&
+           !screen_has(run.session, "Stopped");
+  })) << screen(run.session);
+  int prompts = 0;
+  for (int row = 0; row < 25; ++row) prompts += run.session.row_text(row).find("終了しますか") != std::string::npos;
+  EXPECT_EQ(prompts, 1) << screen(run.session);
+  run.session.send("y");
+  ASSERT_TRUE(run.wait_file("after"));
+  EXPECT_EQ(run.file("code"), "0");
+  EXPECT_EQ(run.file("after"), run.file("before"));
+}
+
 TEST(TerminalManners, SigtstpFromOutsideStopsTheSameWay) {
   JobRun run(menu_path());
   ASSERT_TRUE(run.session.wait_for_text(3, "Edit") && wait_ready(run.session));
