@@ -12,6 +12,7 @@ unset DISPLAY WAYLAND_DISPLAY
 # wine takes its code pages from the locale: a Japanese and a Western one,
 # built in the build tree (the system may have neither).
 locales="$here/$win/locales"
+mkdir -p "$locales"
 for l in ja_JP de_DE; do
   [ -f "$locales/$l.UTF-8/LC_CTYPE" ] || localedef -i $l -f UTF-8 "$locales/$l.UTF-8" 2>/dev/null ||
     [ -f "$locales/$l.UTF-8/LC_CTYPE" ]
