@@ -191,6 +191,30 @@ TEST(TerminalManners, CtrlLRepaintsAScribbledScreen) {
   EXPECT_EQ(s.wait_exit(), 9);
 }
 
+// A message while the screen runs (the raw mode's output needs a carriage
+// return before each line feed): whole in a UTF-8 terminal, and what the
+// shell prints next starts a line of its own.
+TEST(TerminalManners, AMessageOnTheScreenEndsItsLine) {
+  std::string lines = ":KARVEL_INI\r\n{ 0}\r\n";
+  for (int i = 1; i <= 23; ++i) lines += "[Item " + std::to_string(i) + "]\r\nID=" + std::to_string(i) + "\r\n";
+  const std::string menu = write_temp_file("tall.bat", lines + ":END_KARVEL_INI\r\n");
+  PtySession s({"/bin/sh", "-c", "'" + kKarvel + "' '" + menu + "'; echo \"after $?\""});
+  const std::string message = "行数が多すぎます。";
+  int row = -1;
+  ASSERT_TRUE(s.wait_until([&] {
+    for (int r = 0; r < 25; ++r)
+      if (s.row_text(r).find(message) != std::string::npos) row = r;
+    return row >= 0;
+  })) << screen(s);
+  s.send("x");
+  ASSERT_TRUE(s.wait_until([&] { return screen_has(s, "after 255"); })) << screen(s);
+  EXPECT_EQ(s.wait_exit(), 0);
+  bool own_line = false;
+  for (int r = 0; r < 25; ++r) own_line |= s.row_text(r) == "after 255";
+  EXPECT_TRUE(own_line) << screen(s);
+  EXPECT_FALSE(screen_has(s, message + "?")) << screen(s);
+}
+
 // --- Suspend and resume ---------------------------------------------------
 
 TEST(TerminalManners, CtrlZStopsWithTheTerminalRestoredAndFgResumes) {
