@@ -338,6 +338,16 @@ void PosixPlatform::check_signal() {
   if (sig != 0) throw TerminalGone(sig, "karvel: ended by a signal");
 }
 
+int PosixPlatform::plain_signal_fd() {
+  if (!plain_signals_) {
+    install_signal_handlers(false);  // Ctrl-Z stops the plain mode as any program
+    plain_signals_ = true;
+  }
+  drain_signal_pipe();  // before the test: a signal after it leaves its byte
+  check_signal();
+  return g_signal_pipe[0];
+}
+
 void PosixPlatform::pump(int timeout_ms) {
   check_signal();
   if (decoder_->waiting_for_sequence()) {
