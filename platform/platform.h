@@ -19,8 +19,13 @@ class Platform {
 
   // The display's size in character cells.
   virtual void get_screen_size(int16_t& cols, int16_t& rows) = 0;
-  // Where the text cursor stands; writes never move it.
+  // Where the text cursor stands; writes never move it. Every way out, a
+  // stop and a command leave it there, shown.
   virtual void set_cursor(int col, int row) = 0;
+  // How the cursor shows while the program waits for a key: at (col, row)
+  // instead of set_cursor's place (col < 0: at that place), hidden when
+  // !visible. Until it is called: at set_cursor's place, shown.
+  virtual void set_waiting_cursor(int /*col*/, int /*row*/, bool /*visible*/) {}
   // length bytes of Shift-JIS text into consecutive cells from (col, row),
   // every cell with attr. 07, 08, 0A and 0D act on the write position and are
   // never stored; a write is clipped at the right and bottom edges.

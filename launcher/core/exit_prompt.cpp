@@ -28,6 +28,7 @@ int exit_prompt(Launcher& k) {
     return kRunFailed;
   }
   // 5. An extended key answers no, both of its bytes read.
+  show_waiting_cursor(k);  // on the prompt's line
   uint8_t answer = k.platform.read_key_byte();
   if (answer == 0) k.platform.read_key_byte();
   // 6. Yes: the window stays on the screen as the run ends.

@@ -142,9 +142,23 @@ int run_key_loop(Launcher& k) {
       k.platform.wait_for_key(ms_to_next_second(k));
     }
     if (k.fatal) return kRunFailed;
+    show_waiting_cursor(k);
     k.platform.flush_screen();
   }
   return result;
+}
+
+void show_waiting_cursor(Launcher& k) {
+  const ScreenState& s = k.screen;
+  switch (k.cursor_mode) {
+    case CursorMode::kParked: return;
+    case CursorMode::kHidden: k.platform.set_waiting_cursor(-1, -1, false); return;
+    case CursorMode::kBar: {
+      const int line = s.cursor_line >= 0 ? s.cursor_line : 0;
+      k.platform.set_waiting_cursor(s.window.left + (s.opens_right ? 2 : 4), s.window.top + 1 + line, true);
+      return;
+    }
+  }
 }
 
 int choose_highlighted(Launcher& k) {

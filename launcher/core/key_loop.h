@@ -36,6 +36,10 @@ struct Origin {
 
 // Runs until a decision: 0 quit, an item's number, or next_start_item.
 int run_key_loop(Launcher& k);
+// Where the cursor stands while the menu waits, as the user chose: on the
+// first caption cell of the highlighted line (of the window's first line
+// when none is), hidden, or parked. Called after every drawing.
+void show_waiting_cursor(Launcher& k);
 int handle_key(Launcher& k, uint16_t key);
 int item_at_line(const Launcher& k, int line);
 int line_in_menu(const Launcher& k, int menu, int index);

@@ -90,6 +90,7 @@ int show_menu_and_decide(Launcher& k, const char* state_path) {
   // only now, so that a key typed once it can be seen is never dropped, also
   // while the write-back below runs.
   k.platform.drop_typed_keys();
+  show_waiting_cursor(k);
   k.platform.flush_screen();
   // 12. Write-back, once, before the first key is read.
   if (state_path) write_back_state_file(k, state_path);

@@ -74,6 +74,17 @@ void report(Launcher& k, const char* name, const std::string& value, const char*
 
 bool set_and_not_empty(const std::optional<std::string>& v) { return v && !v->empty(); }
 
+bool parse_cursor_mode(std::string_view text, CursorMode& mode) {
+  if (text == "bar") {
+    mode = CursorMode::kBar;
+  } else if (text == "hidden") {
+    mode = CursorMode::kHidden;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool parse_user_colors(std::string_view spec, Settings& s) {
@@ -104,6 +115,10 @@ bool take_user_environment(Launcher& k, const UserEnvironment& env) {
     k.outcome.result_fd = fd;
   }
   if (set_and_not_empty(env.log_path)) k.outcome.log_path = *env.log_path;
+  if (set_and_not_empty(env.cursor) && !parse_cursor_mode(*env.cursor, k.cursor_mode)) {
+    report(k, "KARVEL_CURSOR", *env.cursor, texts::kBadVariable);
+    return false;
+  }
   if (set_and_not_empty(env.colors)) {
     Settings scratch;
     if (!parse_user_colors(*env.colors, scratch)) {

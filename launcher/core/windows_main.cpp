@@ -43,6 +43,7 @@ karvel::UserEnvironment read_user_environment() {
   env.log_path = value("KARVEL_LOG");
   env.colors = value("KARVEL_COLORS");
   env.no_color = set_and_not_empty("NO_COLOR");
+  env.cursor = value("KARVEL_CURSOR");
   return env;
 }
 

@@ -41,7 +41,11 @@ void prepare_wallpaper(Launcher& k) {
 int run_wallpaper_command(Launcher& k) {
   int ran = 0;
   if (!k.settings.wallpaper.empty()) {
+    // From the top left, so that output of several lines never scrolls the
+    // screen; then the cursor goes back to its place.
+    set_cursor(k, 0, 0);
     k.platform.run_command(k.settings.wallpaper, k.settings.wallpaper_form);
+    set_cursor(k, 0, k.screen.screen_rows - 2);
     ran = 1;
   }
   show_next_timer(k);

@@ -179,6 +179,11 @@ struct ScreenState {
   int16_t info_box_col = -1;  // fixed at the first drawing of the box
 };
 
+// How the cursor shows while the menu waits: parked where start-up puts it
+// (the design's), on the highlighted line (for screen readers and braille
+// displays, which follow the cursor), or hidden.
+enum class CursorMode { kParked, kBar, kHidden };
+
 // What the user's environment asks of this run, read once by the program.
 struct UserEnvironment {
   bool plain = false;                    // ACCESSIBLE set and not empty, or KARVEL_PLAIN=1
@@ -186,6 +191,7 @@ struct UserEnvironment {
   std::optional<std::string> log_path;   // KARVEL_LOG
   std::optional<std::string> colors;     // KARVEL_COLORS
   bool no_color = false;                 // NO_COLOR set and not empty
+  std::optional<std::string> cursor;     // KARVEL_CURSOR
 };
 
 // How the run's decision came about, for the result line and the log.
@@ -216,6 +222,7 @@ struct Launcher {
   int16_t start_day = 0;     // day of the month at which this run started
   bool fatal = false;        // the run must end with exit code 255 (too many lines)
   UserEnvironment environment;
+  CursorMode cursor_mode = CursorMode::kParked;  // KARVEL_CURSOR, taken from the environment
   Outcome outcome;
   // How the write-back writes; a test injects failures here.
   platform::WriteFunction state_file_write = nullptr;

@@ -90,6 +90,7 @@ bool MemoryPlatform::wait_for_key(int timeout_ms) {
 
 void MemoryPlatform::run_command(const std::string& command_line, NameText) {
   commands.push_back(command_line);
+  command_cursors.emplace_back(cursor_col, cursor_row);
   for (size_t r = 0; r < command_output.size() && static_cast<int>(r) < rows; ++r)
     put_attr_text(0, static_cast<int>(r), command_output[r].data(), command_output[r].size(), 0x07);
 }

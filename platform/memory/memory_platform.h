@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cell_grid.h"
@@ -32,6 +33,11 @@ class MemoryPlatform : public Platform {
 
   void get_screen_size(int16_t& cols, int16_t& rows) override;
   void set_cursor(int col, int row) override;
+  void set_waiting_cursor(int col, int row, bool visible) override {
+    waiting_col = col < 0 ? -1 : col;
+    waiting_row = col < 0 ? -1 : row;
+    cursor_visible = visible;
+  }
   void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) override;
   void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) override;
   void erase_screen() override;
@@ -73,6 +79,8 @@ class MemoryPlatform : public Platform {
   char unwritten = ' ';            // what the display shows in a cell never written
   int erased = 0;                  // erase_screen calls
   int cursor_col = 0, cursor_row = 0;
+  int waiting_col = -1, waiting_row = -1;  // where the cursor waits for a key; -1: at its place
+  bool cursor_visible = true;              // while waiting
   std::deque<uint8_t> keys;
   std::deque<uint8_t> later_keys;
   struct QueuedEvent {
@@ -90,6 +98,7 @@ class MemoryPlatform : public Platform {
   LocalTime clock;
   std::vector<AlarmRequest> alarms;
   std::vector<std::string> commands;
+  std::vector<std::pair<int, int>> command_cursors;  // the cursor's column and row as each command ran
   // What a command paints when it runs (the background of a wallpaper command).
   std::vector<std::string> command_output;
   StringConsole out;

@@ -137,7 +137,7 @@ class PosixPlatform::Console : public ConsoleOut {
   // The screen's raw mode is on: its output takes a line feed as no more.
   bool on_screen() {
     if (!p_.screen_started_ || !isatty(STDOUT_FILENO)) return false;
-    p_.flush_screen();
+    p_.flush(false);  // a message appears where the cursor is parked
     return true;
   }
   std::string prepare(std::string_view s) {
@@ -211,9 +211,10 @@ void PosixPlatform::start_screen() {
 }
 
 void PosixPlatform::enter_modes() {
-  struct termios saved {};
-  if (::tcgetattr(tty_, &saved) == 0) {
-    struct termios raw = saved;
+  if (!modes_found_) modes_found_ = ::tcgetattr(tty_, &found_modes_) == 0;
+  if (modes_found_) {
+    // From the modes found at start, not from what a command left.
+    struct termios raw = found_modes_;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -221,42 +222,51 @@ void PosixPlatform::enter_modes() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(tty_, TCSAFLUSH, &raw);
-    undo_modes_ = [this, saved] { ::tcsetattr(tty_, TCSANOW, &saved); };
   }
   // The modes go out in one write: each write wakes the terminal once more.
   std::string modes = "\033[?7l";  // no automatic wrap: a write at the edge must not scroll
-  undo_.push_back([this] { write_tty("\033[0m\033[?7h\033[?25h"); });
+  undo_.push_back("\033[0m\033[?7h\033[?25h");
   if (mouse_) {
     modes += "\033[?1000h\033[?1006h";  // button presses, reported in the SGR form
-    undo_.push_back([this] { write_tty("\033[?1006l\033[?1000l"); });
+    undo_.push_back("\033[?1006l\033[?1000l");
   }
   modes += "\033[?2004h";  // pasted text comes bracketed, to be dropped
-  undo_.push_back([this] { write_tty("\033[?2004l"); });
+  undo_.push_back("\033[?2004l");
   write_tty(modes);
 }
 
 // The terminal's modes first, by an ioctl that never waits for output to
-// drain; then the reversals that are bytes, which a terminal that has stopped
-// reading may never take.
-void PosixPlatform::leave_modes() {
-  if (undo_modes_) {
-    auto undo = std::move(undo_modes_);
-    undo_modes_ = nullptr;
-    undo();
+// drain; then the reversals that are bytes, in one write. Ending by a
+// signal, the frame may have been cut inside a sequence: CAN ends it, and
+// the cursor goes back to its place.
+void PosixPlatform::leave_modes(bool ending) {
+  if (modes_found_) ::tcsetattr(tty_, TCSANOW, &found_modes_);
+  if (undo_.empty()) return;
+  std::string bytes;
+  if (ending) {
+    bytes = "\x18";
+    if (park_known_) bytes += cursor_move(-1, -1, park_col_, park_row_);
   }
   while (!undo_.empty()) {
-    auto undo = std::move(undo_.back());
+    bytes += undo_.back();
     undo_.pop_back();
-    undo();
+  }
+  cursor_hidden_ = false;
+  if (ending) {
+    write_tty_within(bytes, kRestoreMs);
+  } else {
+    write_tty(bytes);
   }
 }
 
 void PosixPlatform::restore() {
   if (!screen_started_) return;
   // Ending by a signal, the rest of the frame is of no use and may be what
-  // the terminal refuses: the restore writes what fits, without waiting.
-  if (g_pending_signal == 0) flush_screen();
-  leave_modes();
+  // the terminal refuses: only the restore goes out, and the terminal gets
+  // a short while to take it.
+  const bool ending = g_pending_signal != 0;
+  if (!ending) flush(false);
+  leave_modes(ending);
   screen_started_ = false;
 }
 
@@ -295,6 +305,26 @@ void PosixPlatform::write_tty(const std::string& bytes) {
   }
 }
 
+// A terminal that reads slowly still gets all of it; one that has stopped
+// reading keeps the program no longer than total_ms.
+void PosixPlatform::write_tty_within(const std::string& bytes, int total_ms) {
+  stop_blocking(tty_);
+  const long long deadline = now_ms() + total_ms;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(tty_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    long long left = deadline - now_ms();
+    if (n == 0 || errno != EAGAIN || left <= 0) return;
+    struct pollfd fd {tty_, POLLOUT, 0};
+    ::poll(&fd, 1, static_cast<int>(left));
+  }
+}
+
 // Until the terminal takes output again or a signal arrives.
 void PosixPlatform::wait_writable() {
   struct pollfd fds[2] = {{tty_, POLLOUT, 0}, {g_signal_pipe[0], POLLIN, 0}};
@@ -303,7 +333,16 @@ void PosixPlatform::wait_writable() {
 
 void PosixPlatform::set_cursor(int col, int row) {
   start_screen();
-  screen_->set_cursor(col, row);
+  park_col_ = col;
+  park_row_ = row;
+  park_known_ = true;
+}
+
+void PosixPlatform::set_waiting_cursor(int col, int row, bool visible) {
+  start_screen();
+  waiting_col_ = col < 0 ? -1 : col;
+  waiting_row_ = col < 0 ? -1 : row;
+  hide_while_waiting_ = !visible;
 }
 
 void PosixPlatform::put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) {
@@ -321,14 +360,24 @@ void PosixPlatform::erase_screen() {
   screen_->erase();
 }
 
-void PosixPlatform::flush_screen() {
+void PosixPlatform::flush_screen() { flush(true); }
+
+void PosixPlatform::flush(bool waiting) {
   if (!screen_started_) return;
+  const bool elsewhere = waiting && waiting_col_ >= 0;
+  screen_->set_cursor(elsewhere ? waiting_col_ : park_col_, elsewhere ? waiting_row_ : park_row_);
   int probe_col = -1;
   bool ask = !screen_->ambiguous_width_known() && !probe_awaiting_ && !probe_unanswered_;
   std::string out = screen_->take_output(ask ? &probe_col : nullptr);
   if (probe_col >= 0) {
     probe_awaiting_ = true;
     probe_col_ = probe_col;
+  }
+  // Hidden before the drawing, shown after it: it never flickers across.
+  const bool hide = waiting && hide_while_waiting_;
+  if (hide != cursor_hidden_) {
+    out = hide ? "\033[?25l" + out : out + "\033[?25h";
+    cursor_hidden_ = hide;
   }
   if (!out.empty()) write_tty(out);
 }
@@ -398,7 +447,7 @@ void PosixPlatform::take_screen_signals() {
 }
 
 void PosixPlatform::suspend(bool whole_job) {
-  flush_screen();
+  flush(false);
   leave_modes();
   stop_by_sigtstp(whole_job);
   enter_modes();
@@ -406,7 +455,7 @@ void PosixPlatform::suspend(bool whole_job) {
   // What was on the screen comes back at once, also where only a key is
   // awaited (the exit prompt); the launcher paints it anew at the next pass.
   screen_->resend_erased();
-  flush_screen();
+  flush(true);
   screen_changed_ = true;
 }
 
@@ -545,10 +594,50 @@ void PosixPlatform::settle_width_probe() {
   }
 }
 
+// SIGTERM or SIGHUP while the command runs (a closed SSH session, a
+// shutdown) ends the command with the same signal, sent to its process
+// alone: the launcher's process group holds the script that started it.
+// A command that does not end in time is killed. Ctrl-Z while the command
+// runs stopped the command: the launcher stops with it, so that the shell
+// takes the terminal, and both go on together after fg.
+void PosixPlatform::wait_for_command(pid_t pid) {
+  long long kill_at = -1;  // when SIGKILL follows the signal passed on
+  for (;;) {
+    int status = 0;
+    pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return;
+    if (g_stop_asked) {
+      g_stop_asked = 0;
+      stop_by_sigtstp(false);
+      ::kill(pid, SIGCONT);
+    }
+    int sig = g_pending_signal;
+    if (sig != 0 && kill_at < 0) {
+      ::kill(pid, sig);
+      ::kill(pid, SIGCONT);  // a stopped command would not see it
+      kill_at = now_ms() + kCommandGraceMs;
+    }
+    int timeout = -1;
+    if (kill_at >= 0) {
+      long long left = kill_at - now_ms();
+      if (left <= 0) {
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return;
+      }
+      timeout = static_cast<int>(left);
+    }
+    struct pollfd fd {g_signal_pipe[0], POLLIN, 0};
+    ::poll(&fd, g_signal_pipe[0] >= 0 ? 1 : 0, timeout);
+    drain_signal_pipe();  // the flags keep what it said
+  }
+}
+
 // A command line is bytes to the shell, whatever they were written in.
 void PosixPlatform::run_command(const std::string& command_line, NameText) {
   start_screen();
-  flush_screen();
+  flush(false);
   settle_width_probe();
   leave_modes();
   struct sigaction ignore {}, old_int {}, old_quit {};
@@ -556,6 +645,12 @@ void PosixPlatform::run_command(const std::string& command_line, NameText) {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
+  // The command's end wakes the wait through the self-pipe, as a signal does.
+  struct sigaction on_child {}, old_chld {};
+  on_child.sa_handler = on_screen_signal;
+  sigemptyset(&on_child.sa_mask);
+  on_child.sa_flags = SA_NOCLDSTOP;
+  sigaction(SIGCHLD, &on_child, &old_chld);
   g_output_fd = -1;  // the command writes to the same terminal and must be able to wait
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -569,21 +664,12 @@ void PosixPlatform::run_command(const std::string& command_line, NameText) {
     ::execl("/bin/sh", "sh", "-c", command_line.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  if (pid > 0) {
-    int status;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      // Ctrl-Z while the command runs stopped the command: stop with it, so
-      // that the shell takes the terminal, and go on together after fg.
-      if (g_stop_asked) {
-        g_stop_asked = 0;
-        stop_by_sigtstp(false);
-        ::kill(pid, SIGCONT);
-      }
-    }
-  }
+  if (pid > 0) wait_for_command(pid);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
+  sigaction(SIGCHLD, &old_chld, nullptr);
   g_output_fd = tty_;
+  check_signal();  // the run ends: the way out sets the modes found at start
   enter_modes();
   screen_->forget();
   // The answer may have gone to the command or been flushed with its input:

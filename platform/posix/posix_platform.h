@@ -2,6 +2,7 @@
 // keys, the local clock, the RTC wake alarm, /bin/sh for commands.
 #pragma once
 #include <sys/types.h>
+#include <termios.h>
 
 #include <deque>
 #include <functional>
@@ -31,6 +32,7 @@ class PosixPlatform : public Platform {
 
   void get_screen_size(int16_t& cols, int16_t& rows) override;
   void set_cursor(int col, int row) override;
+  void set_waiting_cursor(int col, int row, bool visible) override;
   void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) override;
   void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) override;
   void erase_screen() override;
@@ -60,7 +62,13 @@ class PosixPlatform : public Platform {
   bool open_terminal();
   void start_screen();  // the terminal from the first drawing on
   void enter_modes();
-  void leave_modes();
+  // ending: the run ends by a signal, and what the terminal does not take
+  // within kRestoreMs is dropped.
+  void leave_modes(bool ending = false);
+  static constexpr int kRestoreMs = 200;
+  // The changes to the terminal: waiting, the cursor where the program waits
+  // for a key; otherwise at set_cursor's place and shown.
+  void flush(bool waiting);
   // The one place where the ambiguous width is decided: from the probe's
   // answer, or before the first drawing from what is known otherwise.
   void decide_ambiguous_width(bool wide);
@@ -70,6 +78,7 @@ class PosixPlatform : public Platform {
   static constexpr int kProbeSettleMs = 200;
   std::unique_ptr<KeyDecoder> new_decoder();  // with the event sink and the Ctrl-Z rule
   void write_tty(const std::string& bytes);
+  void write_tty_within(const std::string& bytes, int total_ms);
   void wait_writable();
   void on_input_event(const InputEvent& e);
   bool event_first() const;
@@ -86,6 +95,10 @@ class PosixPlatform : public Platform {
   // ends it as it ends the screen, with the run's log line), the wake-ups
   // of other signals drained; the descriptor that a signal makes readable.
   int plain_signal_fd();
+  // Waits for the command's process; an ending signal ends the command
+  // first (SIGKILL after kCommandGraceMs) and is left pending.
+  void wait_for_command(pid_t pid);
+  static constexpr int kCommandGraceMs = 500;
 
   std::string wake_alarm_path_;
   int tty_ = -1;
@@ -100,7 +113,8 @@ class PosixPlatform : public Platform {
   bool probe_unanswered_ = false;  // it went unanswered before a command: not asked again
   int probe_col_ = 0;            // where its glyph stands
   std::deque<uint8_t> keys_;
-  std::function<void()> undo_modes_;  // puts back the terminal's modes from before ours
+  struct termios found_modes_ {};   // the terminal's modes when the program first changed them
+  bool modes_found_ = false;        // every way out sets them again, whatever a command did
   struct QueuedEvent {
     size_t after_keys;  // key bytes ever queued before it
     InputEvent event;
@@ -114,7 +128,12 @@ class PosixPlatform : public Platform {
   bool mouse_ = true;               // KARVEL_MOUSE=off leaves the mouse to the terminal
   int ambiguous_ = -1;              // KARVEL_AMBIGUOUS: 0 narrow, 1 wide, -1 ask the terminal
   bool job_control_ = false;        // SIGTSTP was not ignored at start-up
-  std::vector<std::function<void()>> undo_;  // reversals of the mode changes, last first
+  std::vector<std::string> undo_;   // reversals of the mode changes, as bytes, last first
+  int park_col_ = 0, park_row_ = 0;   // set_cursor's place
+  bool park_known_ = false;           // set_cursor was called
+  int waiting_col_ = -1, waiting_row_ = -1;  // where the cursor waits for a key; -1: at its place
+  bool hide_while_waiting_ = false;
+  bool cursor_hidden_ = false;        // the terminal was last told to hide it
   std::unique_ptr<Console> console_;
   std::string input_pending_;  // standard input read past the last line taken
   bool input_ended_ = false;

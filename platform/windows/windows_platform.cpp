@@ -44,11 +44,11 @@ class WindowsPlatform::Console : public ConsoleOut {
  public:
   explicit Console(WindowsPlatform& p) : p_(p) {}
   void text(std::string_view cp932) override {
-    p_.flush_screen();
+    p_.flush(false);  // a message appears where the cursor is parked
     out_.text(cp932);
   }
   void raw(std::string_view utf8) override {
-    p_.flush_screen();
+    p_.flush(false);
     out_.raw(out_.wide() ? std::string(utf8) : bytes_from(wide_from(utf8, CP_UTF8), CP_ACP));
   }
   void flush() override { out_.flush(); }
@@ -144,11 +144,12 @@ void WindowsPlatform::leave_modes() {
     undo_.pop_back();
     undo();
   }
+  cursor_hidden_ = false;  // the cursor as it was found
 }
 
 void WindowsPlatform::restore() {
   if (!screen_started_) return;
-  flush_screen();
+  flush(false);
   leave_modes();
   screen_started_ = false;
 }
@@ -178,6 +179,13 @@ void WindowsPlatform::set_cursor(int col, int row) {
   screen_->set_cursor(col, row);
 }
 
+void WindowsPlatform::set_waiting_cursor(int col, int row, bool visible) {
+  start_screen();
+  waiting_col_ = col < 0 ? -1 : col;
+  waiting_row_ = col < 0 ? -1 : row;
+  hide_while_waiting_ = !visible;
+}
+
 void WindowsPlatform::put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) {
   start_screen();
   screen_->put(col, row, text, length, attr);
@@ -193,7 +201,9 @@ void WindowsPlatform::erase_screen() {
   screen_->erase();
 }
 
-void WindowsPlatform::flush_screen() {
+void WindowsPlatform::flush_screen() { flush(true); }
+
+void WindowsPlatform::flush(bool waiting) {
   if (!screen_started_) return;
   std::vector<CHAR_INFO> row;
   for (const ConsoleWrite& w : screen_->take_writes()) {
@@ -208,7 +218,15 @@ void WindowsPlatform::flush_screen() {
                     static_cast<SHORT>(top_ + w.row)};
     WriteConsoleOutputW(out_, row.data(), size, origin, &area);
   }
-  int col = screen_->cursor_col(), row_no = screen_->cursor_row();
+  const bool elsewhere = waiting && waiting_col_ >= 0;
+  int col = elsewhere ? waiting_col_ : screen_->cursor_col(), row_no = elsewhere ? waiting_row_ : screen_->cursor_row();
+  const bool hide = waiting && hide_while_waiting_;
+  CONSOLE_CURSOR_INFO cursor;
+  if (hide != cursor_hidden_ && GetConsoleCursorInfo(out_, &cursor)) {
+    cursor.bVisible = hide ? FALSE : TRUE;
+    SetConsoleCursorInfo(out_, &cursor);
+    cursor_hidden_ = hide;
+  }
   if ((col != shown_cursor_col_ || row_no != shown_cursor_row_) && col >= 0 && row_no >= 0 && col < cols_ &&
       row_no < rows_) {
     SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(left_ + col), static_cast<SHORT>(top_ + row_no)});
@@ -336,7 +354,7 @@ void WindowsPlatform::set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8
 // the console's content afterwards.
 void WindowsPlatform::run_command(const std::string& command_line, NameText form) {
   start_screen();
-  flush_screen();
+  flush(false);
   leave_modes();
   run_command_interpreter(command_line, form);
   take_console_ctrl_c();  // the command's, not a key for the menu

@@ -35,6 +35,7 @@ class WindowsPlatform : public Platform {
 
   void get_screen_size(int16_t& cols, int16_t& rows) override;
   void set_cursor(int col, int row) override;
+  void set_waiting_cursor(int col, int row, bool visible) override;
   void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) override;
   void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) override;
   void erase_screen() override;
@@ -70,6 +71,9 @@ class WindowsPlatform : public Platform {
   void pump(int timeout_ms);
   void check_console_control();
   void note_key_wait();
+  // The cells and the cursor to the console: waiting, the cursor where the
+  // program waits for a key; otherwise at set_cursor's place and shown.
+  void flush(bool waiting);
   void take_record(const void* input_record);  // one INPUT_RECORD
   bool event_first() const;
 
@@ -80,6 +84,9 @@ class WindowsPlatform : public Platform {
   int left_ = 0, top_ = 0;  // the window's place in the screen buffer
   int cols_ = 80, rows_ = 25;
   int shown_cursor_col_ = -1, shown_cursor_row_ = -1;
+  int waiting_col_ = -1, waiting_row_ = -1;  // where the cursor waits for a key; -1: at its place
+  bool hide_while_waiting_ = false;
+  bool cursor_hidden_ = false;  // the console's cursor was last hidden
   std::unique_ptr<WindowsConsoleScreen> screen_;
   ConsoleKeyTranslator keys_in_;
   std::deque<uint8_t> keys_;

@@ -44,7 +44,20 @@ PtySession::PtySession(const std::vector<std::string>& argv, int cols, int rows,
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, &PtySession::on_output, this);
   screen_ = vterm_obtain_screen(vt_);
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks c{};
+    c.settermprop = [](VTermProp prop, VTermValue* value, void* self) {
+      return PtySession::on_property(prop, value, self);
+    };
+    return c;
+  }();
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_reset(screen_, 1);
+}
+
+int PtySession::on_property(int prop, void* value, void* self) {
+  if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<PtySession*>(self)->cursor_visible_ = static_cast<VTermValue*>(value)->boolean;
+  return 1;
 }
 
 PtySession::~PtySession() {
@@ -188,4 +201,16 @@ bool PtySession::reverse(int col, int row) {
   VTermScreenCell cell;
   vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
   return cell.attrs.reverse;
+}
+
+int PtySession::cursor_col() {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col;
+}
+
+int PtySession::cursor_row() {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row;
 }

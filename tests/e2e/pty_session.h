@@ -51,11 +51,15 @@ class PtySession {
   // Bytes shown as if another program had written them to the terminal.
   void write_to_screen(const std::string& bytes);
   bool reverse(int col, int row);  // the cell is in reverse video
+  int cursor_col();
+  int cursor_row();
+  bool cursor_visible() const { return cursor_visible_; }
   pid_t pid() const { return pid_; }
 
  private:
   void pump(int timeout_ms);
   static void on_output(const char* s, size_t len, void* self);
+  static int on_property(int prop, void* value, void* self);
 
   pid_t pid_ = -1;
   int master_ = -1;
@@ -67,5 +71,6 @@ class PtySession {
   std::string utf8_tail_;  // the start of a character whose rest is still to come
   bool drained_ = false;  // the pty reported the end of the program's output
   bool exited_ = false;
+  bool cursor_visible_ = true;
   int status_ = -1;
 };
