@@ -31,9 +31,9 @@ demo-digest: all
 	./$(BUILD)/tobrin examples/capture.log; test $$? -le 1
 
 # For people changing the code: the native build and its tests, plain, without
-# the long runs (label slow); `make test` is the whole suite.
+# the long runs (label long); `make test` is the whole suite.
 check: all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
 
 # Every test, plain and under AddressSanitizer + UndefinedBehaviorSanitizer,
 # the Windows build's under wine and the DOS build's in DOSBox.
