@@ -84,6 +84,11 @@ struct FileIdentity {
 // own so that the stream's position and buffer stay as they were.
 FileIdentity identify_open_file(std::FILE* file);
 
+// Which file the open stream reads (device and index), without its bytes:
+// size and digest stay 0 for a reader that takes them in its own pass over
+// the stream. known false for what identify_open_file would not know.
+FileIdentity which_open_file(std::FILE* file);
+
 // The two paths name the same file (links followed): the same device and
 // inode, or volume and file index. False when either cannot be looked at.
 bool same_file(const std::string& a, const std::string& b);

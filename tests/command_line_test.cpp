@@ -87,4 +87,7 @@ TEST(CommandLine, TobrinHelpAndVersion) {
   Outcome help = tobrin_with({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_TRUE(starts_with(help.out, "Usage: tobrin LOGFILE\n")) << help.out;
+  // A caller branching on the exit code learns every code from the help.
+  for (const char* code : {"1 mail", "0 no mail", "2 the digest could not be written", "255 no argument"})
+    EXPECT_NE(help.out.find(code), std::string::npos) << code << "\n" << help.out;
 }

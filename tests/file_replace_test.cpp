@@ -20,6 +20,7 @@
 #include <random>
 #include <thread>
 
+#include "launcher/core/file_lines.h"
 #include "launcher/core/menu_file.h"
 #include "launcher/timers/write_back.h"
 #include "platform/file_replace.h"
@@ -454,6 +455,80 @@ TEST(FileReplaceNewerEdit, AnEditSavedAfterTheReadIsNeverOverwritten) {
   ReadRun run(menu, path);
   EXPECT_TRUE(karvel::write_back_state_file(run.k, path));
   EXPECT_EQ(read_file_bytes(path), crlf_lines({"ID=3", "STARTTIME=11:00"}));
+}
+
+// The digest of what was read is taken as the lines are read, chunk by
+// chunk: an edit of any chunk of a file of many, or a line added at its end,
+// still shows.
+TEST(FileReplaceNewerEdit, AnEditInAnyChunkOfALongFileShows) {
+  std::string state;
+  for (int i = 0; i < 20000; ++i) state += "ID=3\r\nSTARTTIME=1" + std::to_string(i % 10) + ":00\r\n";
+  state += "change\r\n";
+  ASSERT_GT(state.size(), size_t{4} * karvel::FileLines::kChunk);
+  struct Case {
+    const char* what;
+    size_t at;  // the byte changed, in place
+  } cases[] = {
+      {"the first chunk", state.find("11:00")},
+      {"a middle chunk", state.find("15:00", 2 * karvel::FileLines::kChunk)},
+      {"the last chunk", state.rfind("19:00")},
+  };
+  for (const auto& c : cases) {
+    std::string dir = fresh_dir();
+    std::string menu = dir + "menu.bat", path = dir + "state.txt";
+    put_file(menu, kMenu);
+    put_file(path, state);
+    ReadRun run(menu, path);
+    std::string edited = state;
+    edited[c.at] = '0';
+    put_file(path, edited);
+    EXPECT_EQ(karvel::write_back_state_file(run.k, path), 0) << c.what;
+    EXPECT_EQ(read_file_bytes(path), edited) << c.what;
+  }
+  std::string dir = fresh_dir();
+  std::string menu = dir + "menu.bat", path = dir + "state.txt";
+  put_file(menu, kMenu);
+  put_file(path, state);
+  {
+    ReadRun run(menu, path);
+    put_file(path, state + "ID=3\r\n");
+    EXPECT_EQ(karvel::write_back_state_file(run.k, path), 0) << "a line added";
+  }
+  put_file(path, state);
+  ReadRun run(menu, path);
+  EXPECT_EQ(karvel::write_back_state_file(run.k, path), 1);
+  EXPECT_EQ(read_file_bytes(path), crlf_lines({"ID=3", "STARTTIME=19:00"}));
+}
+
+// The identity kept from the reading is the one a reading of its own would
+// give, whatever the lines hold.
+TEST(FileReplaceNewerEdit, TheReadingKnowsTheFileAsAReadOfItsOwnWould) {
+  const std::string kLong(3 * karvel::FileLines::kMaxPiece + 5, 'x');
+  const std::string cases[] = {
+      "",
+      kStateRead,
+      "\xEF\xBB\xBFID=3\r\nSTARTTIME=10:00\r\n",
+      std::string("ID=3\r\nSTARTTIME=10:00\0tail\r\nkept\0line\n", 38),
+      "ID=3\nSTARTTIME=10:00\n" + kLong + "\nCHECK=on",
+      "ID=3\rSTARTTIME=10:00\r\r\n\x82\xA0\r\n",
+  };
+  for (const std::string& state : cases) {
+    std::string dir = fresh_dir();
+    std::string menu = dir + "menu.bat", path = dir + "state.txt";
+    put_file(menu, kMenu);
+    put_file(path, state);
+    ReadRun run(menu, path);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    const platform::FileIdentity own = platform::identify_open_file(f);
+    std::fclose(f);
+    const platform::FileIdentity& read_as = run.k.store.read_as;
+    EXPECT_TRUE(read_as.known && own.known) << state.size();
+    EXPECT_EQ(read_as.device, own.device) << state.size();
+    EXPECT_EQ(read_as.index, own.index) << state.size();
+    EXPECT_EQ(read_as.size, state.size());
+    EXPECT_EQ(read_as.digest, own.digest) << state.size();
+  }
 }
 
 TEST(FileReplaceOwner, AnotherUserNeverTakesTheFileOrWidensIt) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "launcher/state/line_reader.h"
+#include "platform/file_replace.h"
 
 namespace karvel {
 
@@ -19,13 +20,20 @@ class FileLines {
   static constexpr size_t kChunk = 1 << 16;
   // Far above any real line of a menu or state file.
   static constexpr size_t kMaxPiece = 1 << 16;
-  // chunk: bytes asked of the file at a time.
-  explicit FileLines(std::FILE* file, size_t chunk = kChunk, size_t max_piece = kMaxPiece);
+  // chunk: bytes asked of the file at a time. digest: takes every byte read,
+  // in file order, so that what was read needs no second read to be known.
+  explicit FileLines(std::FILE* file, size_t chunk = kChunk, size_t max_piece = kMaxPiece,
+                     platform::ContentDigest* digest = nullptr);
   // The next line (a line feed ends it, a carriage return before it belongs
   // to the line end) or piece, up to its first NUL byte; the last line of a
   // file without a final line feed keeps what it holds. False at the end of
   // the file. The view holds until the next call.
-  bool next(std::string_view& line);
+  bool next(std::string_view& line) {
+    const LineReader::Step step = lines_.next(line);
+    return step == LineReader::Step::line || next_after(step, line);
+  }
+  // Bytes read from the file so far.
+  uint64_t bytes_read() const { return bytes_read_; }
   // The line last given with the bytes after its NUL, if it has one.
   std::string_view raw() const { return lines_.raw(); }
   // The line last given holds only ASCII bytes.
@@ -35,12 +43,15 @@ class FileLines {
 
  private:
   bool read_more();
+  bool next_after(LineReader::Step step, std::string_view& line);
 
   std::FILE* file_;
   size_t chunk_;
   size_t capacity_;              // room for one chunk after the unread part of one piece
   std::unique_ptr<char[]> buf_;  // left unset: a small file needs none of it cleared
   LineReader lines_;
+  platform::ContentDigest* digest_;
+  uint64_t bytes_read_ = 0;
   bool eof_ = false;
 };
 

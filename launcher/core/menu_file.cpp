@@ -293,13 +293,12 @@ std::string first_line_end(std::FILE* file) {
   return end;
 }
 
-int16_t read_state_lines(Launcher& k, std::FILE* file) {
+int16_t read_state_lines(Launcher& k, FileLines& lines) {
   Reading r{kTimerState};
   const auto first_with_id = first_items_by_id(k);
   LineFeed feed([&](std::string_view line, std::string_view own) {
     return state_file_line(k, r, first_with_id, line, own);
   });
-  FileLines lines(file);
   std::string_view line;
   bool first = true;
   while (lines.next(line)) {
@@ -322,16 +321,29 @@ int16_t read_state_lines(Launcher& k, std::FILE* file) {
 }
 
 int16_t read_state(Launcher& k, std::FILE* file) {
-  // Before the lines: a save by someone else while they are read then shows.
-  k.store.read_as = platform::identify_open_file(file);
+  // Which file, before the lines: a save by someone else under the same name
+  // while they are read then shows.
+  k.store.read_as = platform::which_open_file(file);
   k.store.line_end = first_line_end(file);
   k.store.byte_order_mark.clear();
+  // The digest of the bytes as the lines read them, in the same pass: a save
+  // in place while they are read leaves bytes that differ from these.
+  platform::ContentDigest digest;
+  FileLines lines(file, FileLines::kChunk, FileLines::kMaxPiece, &digest);
   // Start times wait for the end of the file, which decides which of them a
   // later line supersedes.
   k.held.holding = true;
-  const int16_t result = read_state_lines(k, file);
+  const int16_t result = read_state_lines(k, lines);
   offer_held_start_times(k);
   k.held.holding = false;
+  // Only a reading that reached the end of the file knows its bytes (one
+  // that stopped at a line ends the run, and the file stays as it is).
+  if (result != kReadOk || std::ferror(file)) {
+    k.store.read_as = {};
+  } else if (k.store.read_as.known) {
+    k.store.read_as.size = lines.bytes_read();
+    k.store.read_as.digest = digest.value();
+  }
   return result;
 }
 

@@ -10,14 +10,8 @@ namespace {
 
 constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
 
-// The high bit of each byte of a word that holds a line feed; the lowest
-// bit set is exact, bits above it may be false as the borrow runs on.
-uint64_t line_feeds(uint64_t word) {
-  const uint64_t x = word ^ (kOnes * '\n');
-  return (x - kOnes) & ~x & kHighs;
-}
-
-// Likewise for a NUL byte or one of 0x80 and above: only a NUL borrows.
+// The high bit of each byte of a word that is a NUL or one of 0x80 and
+// above; the lowest one set is exact (only a NUL borrows).
 uint64_t nuls_or_high(uint64_t word) { return ((word - kOnes) | word) & kHighs; }
 
 bool is_ascii(std::string_view text) {
@@ -54,13 +48,11 @@ void LineReader::set_bytes(const char* data, size_t size, bool more_to_come) {
   unusual_ = find(0, size_, nuls_or_high);
 }
 
-LineReader::Step LineReader::next(std::string_view& line) {
+LineReader::Step LineReader::next_slow(std::string_view& line, size_t lf, size_t window) {
   const size_t avail = size_ - pos_;
   if (avail == 0) return more_to_come_ ? Step::need_more : Step::end;
-  // max_piece + 1 bytes decide a line: max_piece - 1 bytes of text may be
-  // followed by a carriage return and a line feed.
-  const size_t window = avail < max_piece_ + 1 ? avail : max_piece_ + 1;
-  const size_t lf = find(pos_, pos_ + window, line_feeds);
+  // max_piece + 1 bytes decide a line (the window next searched): max_piece
+  // - 1 bytes of text may be followed by a carriage return and a line feed.
   const size_t start = pos_;
   size_t length;
   if (lf < pos_ + window && lf - start - (lf > start && data_[lf - 1] == '\r') < max_piece_) {

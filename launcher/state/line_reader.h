@@ -6,7 +6,10 @@
 // The menu and state files are read through it in chunks, the information
 // file from memory.
 #pragma once
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace karvel {
@@ -24,7 +27,27 @@ class LineReader {
   // line: the next line or piece up to its first NUL byte. need_more: the
   // unread bytes do not decide it; the caller hands them over again, with
   // more after them. end: nothing is left.
-  Step next(std::string_view& line);
+  // Inline: a state file may hold a million lines, nearly all of them ASCII
+  // lines well inside the bytes handed over, which take this path alone.
+  Step next(std::string_view& line) {
+    const size_t start = pos_, avail = size_ - start;
+    const size_t window = avail < max_piece_ + 1 ? avail : max_piece_ + 1;
+    const size_t lf = find_line_feed(start, start + window);
+    if (lf < start + window && unusual_ > lf) {
+      const size_t length = lf - start - (lf > start && data_[lf - 1] == '\r');
+      if (length < max_piece_) {
+        pos_ = lf + 1;
+        // Both from registers: line read back from raw_ would wait for the
+        // two halves just stored to reach it as one.
+        const std::string_view taken(data_ + start, length);
+        raw_ = taken;
+        line = taken;
+        ascii_ = true;
+        return Step::line;
+      }
+    }
+    return next_slow(line, lf, window);
+  }
 
   // The line last given with every byte it holds, those after a NUL too.
   std::string_view raw() const { return raw_; }
@@ -35,6 +58,26 @@ class LineReader {
   size_t unread() const { return size_ - pos_; }
 
  private:
+  static constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  // The first line feed in [from, to), to for none; eight bytes at a time.
+  size_t find_line_feed(size_t from, size_t to) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; from + 8 <= to; from += 8) {
+        uint64_t word;
+        std::memcpy(&word, data_ + from, 8);
+        // The high bit of each byte that is a line feed; the lowest one set
+        // is exact, those above it may be false as the borrow runs on.
+        const uint64_t x = word ^ (kOnes * '\n');
+        if (const uint64_t bits = (x - kOnes) & ~x & kHighs) return from + static_cast<size_t>(std::countr_zero(bits)) / 8;
+      }
+    }
+    for (; from < to; ++from)
+      if (data_[from] == '\n') return from;
+    return to;
+  }
+  // Every other case: the line reaches a NUL or non-ASCII byte, is too long,
+  // or is not decided by the bytes at hand. lf and window as next found them.
+  Step next_slow(std::string_view& line, size_t lf, size_t window);
   template <typename Found>
   size_t find(size_t from, size_t to, Found found) const;
 

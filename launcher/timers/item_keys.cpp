@@ -1,5 +1,8 @@
 #include "launcher/timers/item_keys.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <iterator>
 
 #include "launcher/state/formatted_input.h"
@@ -85,15 +88,26 @@ constexpr ItemKey kItemKeys[] = {
 };
 static_assert(std::size(kItemKeys) <= kItemKeySlots);
 
+// The keys by their first letter (bit i: key i), so that a line is matched
+// only against the keys it can be: most lines of a state file are none.
+constexpr auto kKeysByLetter = [] {
+  static_assert(std::size(kItemKeys) <= 32);
+  std::array<uint32_t, 26> keys{};
+  for (size_t i = 0; i < std::size(kItemKeys); ++i) keys[static_cast<size_t>(kItemKeys[i].key[0] - 'A')] |= 1u << i;
+  return keys;
+}();
+
 }  // namespace
 
 int item_key_number(std::string_view line) {
   if (line.empty()) return -1;
-  const char first = ascii_upper(line[0]);  // most lines are ruled out here
-  for (int i = 0; i < static_cast<int>(std::size(kItemKeys)); ++i) {
+  const auto letter = static_cast<unsigned>(static_cast<unsigned char>(ascii_upper(line[0])) - 'A');
+  if (letter >= kKeysByLetter.size()) return -1;
+  // In table order, as the keys are tested.
+  for (uint32_t keys = kKeysByLetter[letter]; keys; keys &= keys - 1) {
+    const int i = std::countr_zero(keys);
     const std::string_view key = kItemKeys[i].key;
-    if (key[0] != first || line.size() < key.size() || line[key.size() - 1] != '=') continue;
-    if (begins_any_case(line, key)) return i;
+    if (line.size() >= key.size() && line[key.size() - 1] == '=' && begins_any_case(line, key)) return i;
   }
   return -1;
 }

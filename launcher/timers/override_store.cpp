@@ -65,7 +65,7 @@ void drop_store(OverrideStore& store) {
 // Grows the store so that line fits; doubling keeps a file of any length to
 // a few reallocations. A failed allocation, or one past the store's bound,
 // drops the store.
-bool make_room(OverrideStore& store, size_t line_length) {
+bool grow_store(OverrideStore& store, size_t line_length) {
   if (store.store_failed) return false;
   size_t capacity = store.store_capacity;
   while (line_length + store.store_used + kReserve >= capacity && capacity <= kMaxStoreBytes)
@@ -80,6 +80,11 @@ bool make_room(OverrideStore& store, size_t line_length) {
   if (store.store_capacity == 0) store.store_text[0] = 0;
   store.store_capacity = capacity;
   return true;
+}
+
+// Nearly every line fits in the room there is; a dropped store has none.
+inline bool make_room(OverrideStore& store, size_t line_length) {
+  return line_length + store.store_used + kReserve < store.store_capacity || grow_store(store, line_length);
 }
 
 void append_entry(OverrideStore& store, std::string_view line) {

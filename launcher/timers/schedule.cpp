@@ -115,8 +115,10 @@ void hold_start_times(Launcher& k, int index, int item_key, const StartTimes& ti
     return;
   }
   if (h.since_change.empty()) {  // only a state file with start times pays for the tables
-    h.since_change.resize((kMaxItems + 1) * kItemKeySlots);
-    h.before_change.resize(h.since_change.size());
+    // Copies of one empty entry, not a construction of each: the tables
+    // cost a short file more than its lines do.
+    h.since_change.assign((kMaxItems + 1) * kItemKeySlots, HeldStartTimes::Held{});
+    h.before_change.assign(h.since_change.size(), HeldStartTimes::Held{});
   }
   const auto slot = static_cast<uint16_t>(static_cast<size_t>(index) * kItemKeySlots + static_cast<size_t>(item_key));
   HeldStartTimes::Held& held = h.since_change[slot];

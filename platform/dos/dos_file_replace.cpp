@@ -111,15 +111,27 @@ std::string true_name(const std::string& path) {
   return name;
 }
 
-// A file's identity from its name: the drive, a digest of its canonical
-// name (DOS has no file numbers to ask for), its size and the digest of its
-// bytes, read through a handle of its own. original: the bytes, if wanted.
-FileIdentity identify_by_name(const std::string& path, std::string* original) {
+// Which file a name names: the drive and a digest of its canonical name
+// (DOS has no file numbers to ask for); known false when DOS cannot tell.
+FileIdentity name_identity(const std::string& path) {
   FileIdentity id;
   std::string canonical = true_name(path);
   if (canonical.empty() || !dos_file_exists(path)) return id;
+  ContentDigest name_digest;
+  name_digest.add(canonical);
+  id.known = true;
+  id.device = static_cast<unsigned char>(canonical[0]);
+  id.index = name_digest.value();
+  return id;
+}
+
+// A file's identity from its name, with its size and the digest of its
+// bytes, read through a handle of its own. original: the bytes, if wanted.
+FileIdentity identify_by_name(const std::string& path, std::string* original) {
+  FileIdentity id = name_identity(path);
+  if (!id.known) return id;
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return id;
+  if (!f) return {};
   ContentDigest digest;
   char chunk[4096];
   size_t n;
@@ -131,12 +143,7 @@ FileIdentity identify_by_name(const std::string& path, std::string* original) {
   }
   const bool ok = !std::ferror(f);
   std::fclose(f);
-  if (!ok) return id;
-  ContentDigest name_digest;
-  name_digest.add(canonical);
-  id.known = true;
-  id.device = static_cast<unsigned char>(canonical[0]);
-  id.index = name_digest.value();
+  if (!ok) return {};
   id.size = size;
   id.digest = digest.value();
   return id;
@@ -147,6 +154,11 @@ FileIdentity identify_by_name(const std::string& path, std::string* original) {
 FileIdentity identify_open_file(std::FILE* file) {
   const char* path = dos::opened_path(file);
   return path ? identify_by_name(path, nullptr) : FileIdentity{};
+}
+
+FileIdentity which_open_file(std::FILE* file) {
+  const char* path = dos::opened_path(file);
+  return path ? name_identity(path) : FileIdentity{};
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -216,7 +216,13 @@ struct DosFile {
   size_t size = 0, capacity = 0, position = 0;
 };
 
-DosFile g_stdin{0}, g_stdout{1}, g_stderr{2};
+DosFile standard_file(int handle) {
+  DosFile f;
+  f.handle = handle;
+  return f;
+}
+
+DosFile g_stdin = standard_file(0), g_stdout = standard_file(1), g_stderr = standard_file(2);
 
 DosFile* file_of(FILE* f) { return reinterpret_cast<DosFile*>(f); }
 

@@ -303,6 +303,17 @@ bool still_as_read(const struct stat& st, std::string_view bytes, const FileIden
 
 }  // namespace
 
+FileIdentity which_open_file(std::FILE* file) {
+  FileIdentity id;
+  struct stat st {};
+  const int fd = ::fileno(file);
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return id;
+  id.known = true;
+  id.device = static_cast<uint64_t>(st.st_dev);
+  id.index = static_cast<uint64_t>(st.st_ino);
+  return id;
+}
+
 FileIdentity identify_open_file(std::FILE* file) {
   FileIdentity id;
   struct stat st {};

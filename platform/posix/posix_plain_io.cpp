@@ -38,10 +38,13 @@ Platform::LineRead PosixPlatform::read_input_line(std::string& line, int timeout
       return LineRead::kLine;
     }
     if (input_ended_) return LineRead::kEnd;
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&in, 1, timeout_ms);
+    const int signals = plain_signal_fd();
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals, POLLIN, 0}};
+    int ready = ::poll(fds, signals >= 0 ? 2 : 1, timeout_ms);
+    check_signal();
+    // Woken by another signal: the caller looks at the clock and waits again.
+    if (ready == 0 || (ready > 0 && fds[0].revents == 0)) return LineRead::kTimeout;
     if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) return LineRead::kTimeout;
     char buf[4096];
     ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, buf, sizeof buf);
     if (got < 0 && errno == EINTR) continue;

@@ -118,14 +118,29 @@ int from_bcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0f); }
 class PosixPlatform::Console : public ConsoleOut {
  public:
   explicit Console(PosixPlatform& p) : p_(p) {}
-  void text(std::string_view cp932) override { out_.text(prepare(cp932)); }
-  void raw(std::string_view bytes) override { out_.raw(prepare(bytes)); }
+  void text(std::string_view cp932) override {
+    if (!on_screen()) return out_.text(cp932);
+    // The line ends as bytes: a conversion for the terminal shows a
+    // carriage return as a control byte, "?", and the line would not end.
+    // No second byte of a character is a line feed.
+    size_t from = 0;
+    for (size_t end; (end = cp932.find('\n', from)) != std::string_view::npos; from = end + 1) {
+      out_.text(cp932.substr(from, end - from));
+      out_.raw("\r\n");
+    }
+    out_.text(cp932.substr(from));
+  }
+  void raw(std::string_view bytes) override { out_.raw(on_screen() ? prepare(bytes) : std::string(bytes)); }
   void flush() override { out_.flush(); }
 
  private:
-  std::string prepare(std::string_view s) {
-    if (!p_.screen_started_ || !isatty(STDOUT_FILENO)) return std::string(s);
+  // The screen's raw mode is on: its output takes a line feed as no more.
+  bool on_screen() {
+    if (!p_.screen_started_ || !isatty(STDOUT_FILENO)) return false;
     p_.flush(false);  // a message appears where the cursor is parked
+    return true;
+  }
+  std::string prepare(std::string_view s) {
     std::string t;
     for (char c : s) {
       if (c == '\n') t.push_back('\r');
@@ -372,6 +387,16 @@ void PosixPlatform::check_signal() {
   if (sig != 0) throw TerminalGone(sig, "karvel: ended by a signal");
 }
 
+int PosixPlatform::plain_signal_fd() {
+  if (!plain_signals_) {
+    install_signal_handlers(false);  // Ctrl-Z stops the plain mode as any program
+    plain_signals_ = true;
+  }
+  drain_signal_pipe();  // before the test: a signal after it leaves its byte
+  check_signal();
+  return g_signal_pipe[0];
+}
+
 void PosixPlatform::pump(int timeout_ms) {
   check_signal();
   if (decoder_->waiting_for_sequence()) {
@@ -429,7 +454,7 @@ void PosixPlatform::suspend(bool whole_job) {
   g_continued = 0;
   // What was on the screen comes back at once, also where only a key is
   // awaited (the exit prompt); the launcher paints it anew at the next pass.
-  screen_->resend();
+  screen_->resend_erased();
   flush(true);
   screen_changed_ = true;
 }

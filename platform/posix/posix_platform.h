@@ -91,6 +91,10 @@ class PosixPlatform : public Platform {
   // into the decoder; throws TerminalGone on end of input or a signal.
   void pump(int timeout_ms);
   void check_signal();
+  // The plain mode's wait: the ending signals' handlers in place (a signal
+  // ends it as it ends the screen, with the run's log line), the wake-ups
+  // of other signals drained; the descriptor that a signal makes readable.
+  int plain_signal_fd();
   // Waits for the command's process; an ending signal ends the command
   // first (SIGKILL after kCommandGraceMs) and is left pending.
   void wait_for_command(pid_t pid);
@@ -99,6 +103,7 @@ class PosixPlatform : public Platform {
   std::string wake_alarm_path_;
   int tty_ = -1;
   bool screen_started_ = false;
+  bool plain_signals_ = false;  // plain_signal_fd installed the handlers
   int cols_ = 80, rows_ = 25;
   std::string charset_;
   std::unique_ptr<TerminalScreen> screen_;

@@ -338,6 +338,14 @@ void TerminalScreen::resend() {
   grid_.mark_all_changed();
 }
 
+void TerminalScreen::resend_erased() {
+  resend();
+  use_attr(0x07);
+  out_ += "\033[2J";
+  const Shown blank{' ', look_of(0x07)};
+  for (auto& s : shown_) s = blank;
+}
+
 void TerminalScreen::resize(int cols, int rows) {
   cols_ = cols;
   rows_ = rows;

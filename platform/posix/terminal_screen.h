@@ -68,6 +68,9 @@ class TerminalScreen {
   // The terminal's content is unknown but the cells are right (the screen
   // was scribbled on, or the program was away): all of them are sent again.
   void resend();
+  // The same on an erased display: what was written while the program was
+  // away (a shell's lines, their scrolling) goes with it.
+  void resend_erased();
   // A new size: every cell unknown.
   void resize(int cols, int rows);
 

@@ -132,6 +132,19 @@ bool still_as_read(HANDLE h, const FileIdentity& read_as, std::string& original)
 
 }  // namespace
 
+FileIdentity which_open_file(std::FILE* file) {
+  FileIdentity id;
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return id;
+  id.known = true;
+  id.device = info.dwVolumeSerialNumber;
+  id.index = file_index(info);
+  return id;
+}
+
 FileIdentity identify_open_file(std::FILE* file) {
   FileIdentity id;
   HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));

@@ -191,6 +191,30 @@ TEST(TerminalManners, CtrlLRepaintsAScribbledScreen) {
   EXPECT_EQ(s.wait_exit(), 9);
 }
 
+// A message while the screen runs (the raw mode's output needs a carriage
+// return before each line feed): whole in a UTF-8 terminal, and what the
+// shell prints next starts a line of its own.
+TEST(TerminalManners, AMessageOnTheScreenEndsItsLine) {
+  std::string lines = ":KARVEL_INI\r\n{ 0}\r\n";
+  for (int i = 1; i <= 23; ++i) lines += "[Item " + std::to_string(i) + "]\r\nID=" + std::to_string(i) + "\r\n";
+  const std::string menu = write_temp_file("tall.bat", lines + ":END_KARVEL_INI\r\n");
+  PtySession s({"/bin/sh", "-c", "'" + kKarvel + "' '" + menu + "'; echo \"after $?\""});
+  const std::string message = "行数が多すぎます。";
+  int row = -1;
+  ASSERT_TRUE(s.wait_until([&] {
+    for (int r = 0; r < 25; ++r)
+      if (s.row_text(r).find(message) != std::string::npos) row = r;
+    return row >= 0;
+  })) << screen(s);
+  s.send("x");
+  ASSERT_TRUE(s.wait_until([&] { return screen_has(s, "after 255"); })) << screen(s);
+  EXPECT_EQ(s.wait_exit(), 0);
+  bool own_line = false;
+  for (int r = 0; r < 25; ++r) own_line |= s.row_text(r) == "after 255";
+  EXPECT_TRUE(own_line) << screen(s);
+  EXPECT_FALSE(screen_has(s, message + "?")) << screen(s);
+}
+
 // --- Suspend and resume ---------------------------------------------------
 
 TEST(TerminalManners, CtrlZStopsWithTheTerminalRestoredAndFgResumes) {
@@ -208,6 +232,31 @@ TEST(TerminalManners, CtrlZStopsWithTheTerminalRestoredAndFgResumes) {
   run.session.send("e");
   ASSERT_TRUE(run.wait_file("after"));
   EXPECT_EQ(run.file("code"), "5") << "the keys work after the resumption";
+  EXPECT_EQ(run.file("after"), run.file("before"));
+}
+
+// Only a key is awaited at the exit prompt, yet what the shell printed while
+// the launcher was stopped goes: the display is erased before the cells
+// come back, as on every resumption.
+TEST(TerminalManners, AResumptionAtTheExitPromptLeavesNothingOfTheShell) {
+  JobRun run(menu_path({"exitprompt=on"}));
+  ASSERT_TRUE(run.session.wait_for_text(3, "Edit") && wait_ready(run.session));
+  run.session.send("\033");
+  ASSERT_TRUE(run.session.wait_until([&] { return screen_has(run.session, "終了しますか"); })) << screen(run.session);
+  run.session.send("\x1a");
+  ASSERT_TRUE(run.wait_file("during"));
+  ASSERT_TRUE(run.session.wait_until([&] { return run.session.output().find("Stopped") != std::string::npos; }));
+  const size_t resumed = run.session.output().rfind("Stopped");
+  ASSERT_TRUE(run.session.wait_until([&] {
+    return run.session.output().size() > resumed + 20 && run.session.row_text(3).starts_with("│ Edit") &&
+           !screen_has(run.session, "Stopped");
+  })) << screen(run.session);
+  int prompts = 0;
+  for (int row = 0; row < 25; ++row) prompts += run.session.row_text(row).find("終了しますか") != std::string::npos;
+  EXPECT_EQ(prompts, 1) << screen(run.session);
+  run.session.send("y");
+  ASSERT_TRUE(run.wait_file("after"));
+  EXPECT_EQ(run.file("code"), "0");
   EXPECT_EQ(run.file("after"), run.file("before"));
 }
 

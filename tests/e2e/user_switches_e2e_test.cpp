@@ -213,6 +213,31 @@ TEST(ColorsInATerminal, OwnColoursHighContrastAndNoColor) {
   EXPECT_FALSE(screen_has(bad, "┌"));
 }
 
+// In the plain mode as well: a person's Ctrl-C at the prompt, a script's
+// kill while its pipe stays open.
+TEST(ResultInATerminal, APlainRunEndedBySignalIsLoggedAsInterrupted) {
+  struct Case {
+    const char* what;
+    std::string input;
+    int sig;
+  } cases[] = {{"typed answers", "", SIGINT}, {"a pipe that stays open", "sleep 60 | ", SIGTERM}};
+  for (const auto& c : cases) {
+    std::string dir = fresh_dir();
+    PtySession s({"/bin/sh", "-c",
+                  c.input + "exec /usr/bin/env KARVEL_PLAIN=1 KARVEL_LOG=" + dir + "log '" + kKarvel + "' '" +
+                      menu_path() + "'"});
+    ASSERT_TRUE(wait_for_screen_text(s, "Enterだけで終了")) << c.what << screen(s);
+    if (c.input.empty())
+      s.send("\x03");  // the terminal's own Ctrl-C: SIGINT
+    else
+      s.signal(c.sig);
+    EXPECT_EQ(s.wait_exit(), 128 + c.sig) << c.what;
+    EXPECT_TRUE(std::regex_match(read_text(dir + "log"),
+                                 std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d - interrupted\n")))
+        << c.what << ": " << read_text(dir + "log");
+  }
+}
+
 TEST(ResultInATerminal, ARunEndedBySignalIsLoggedAsInterrupted) {
   std::string dir = fresh_dir();
   PtySession s({"/usr/bin/env", "KARVEL_LOG=" + dir + "log", "KARVEL_RESULT_FD=2", kKarvel, menu_path()});
