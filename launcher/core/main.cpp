@@ -88,10 +88,10 @@ int main(int argc, char** argv) {
 #endif
     try {
       code = karvel::run_karvel(argc, argv, p, state_file_write, karvel::read_user_environment(variable));
-    } catch (const platform::TerminalGone& gone) {
+    } catch (const platform::RunEnded& ended) {
       p.restore();
-      ending_signal = gone.signal;
-      if (!gone.signal) p.console().text(std::string(gone.what()) + "\n");
+      ending_signal = ended.cause;
+      if (!ended.cause) p.console().text(std::string(ended.what()) + "\n");
     }
     p.restore();
     p.console().flush();

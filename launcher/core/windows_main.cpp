@@ -52,10 +52,10 @@ int wmain(int argc, wchar_t** wide_argv) {
     try {
       code = karvel::run_karvel(static_cast<int>(args.size()), argv.data(), p, nullptr,
                                 karvel::read_user_environment(variable));
-    } catch (const platform::ConsoleGone& gone) {
+    } catch (const platform::RunEnded& ended) {
       p.restore();
-      ended_by_console = gone.event != 0;
-      if (!ended_by_console) p.console().text(std::string(gone.what()) + "\n");
+      ended_by_console = ended.cause != 0;
+      if (!ended_by_console) p.console().text(std::string(ended.what()) + "\n");
     }
     p.restore();
     p.console().flush();

@@ -193,7 +193,7 @@ void PosixPlatform::get_screen_size(int16_t& cols, int16_t& rows) {
 
 void PosixPlatform::start_screen() {
   if (screen_started_) return;
-  if (!open_terminal()) throw TerminalGone(0, "karvel: no terminal: /dev/tty cannot be opened");
+  if (!open_terminal()) throw RunEnded(0, "karvel: no terminal: /dev/tty cannot be opened");
   g_output_fd = tty_;
   job_control_ = !sigtstp_ignored();
   install_signal_handlers(job_control_);
@@ -384,7 +384,7 @@ void PosixPlatform::flush(bool waiting) {
 
 void PosixPlatform::check_signal() {
   int sig = g_pending_signal;
-  if (sig != 0) throw TerminalGone(sig, "karvel: ended by a signal");
+  if (sig != 0) throw RunEnded(sig, "karvel: ended by a signal");
 }
 
 int PosixPlatform::plain_signal_fd() {
@@ -412,7 +412,7 @@ void PosixPlatform::pump(int timeout_ms) {
   if (ready < 0) return;  // EINTR: the caller loops
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     ssize_t n = read_burst();
-    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) throw TerminalGone(0, "karvel: the terminal went away");
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) throw RunEnded(0, "karvel: the terminal went away");
   } else {
     decoder_->elapse(elapsed > 0 ? elapsed : (ready == 0 ? timeout_ms : 0), keys_);
   }

@@ -7,22 +7,15 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
+#include "platform/run_ended.h"
 #include "platform/posix/terminal_screen.h"
 
 namespace platform {
-
-// The terminal went away, or a signal asks the program to end. Caught in
-// main, after the terminal has been restored.
-struct TerminalGone : std::runtime_error {
-  TerminalGone(int sig, const char* why) : std::runtime_error(why), signal(sig) {}
-  int signal;  // 0: end of input or a read error; otherwise the signal to end by
-};
 
 class PosixPlatform : public Platform {
  public:
@@ -88,7 +81,7 @@ class PosixPlatform : public Platform {
   // modes again and the screen to be painted.
   void suspend(bool whole_job);
   // Reads what the terminal has within timeout_ms (-1: until something)
-  // into the decoder; throws TerminalGone on end of input or a signal.
+  // into the decoder; throws RunEnded on end of input or a signal.
   void pump(int timeout_ms);
   void check_signal();
   // The plain mode's wait: the ending signals' handlers in place (a signal

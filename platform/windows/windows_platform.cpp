@@ -104,7 +104,7 @@ void WindowsPlatform::start_screen() {
   if (screen_started_) return;
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!open_console() || !GetConsoleScreenBufferInfo(out_, &info))
-    throw ConsoleGone(0, "karvel: no console: CONOUT$ cannot be opened");
+    throw RunEnded(0, "karvel: no console: CONOUT$ cannot be opened");
   install_console_control();
   screen_ = std::make_unique<WindowsConsoleScreen>(cols_, rows_, wine_);
   enter_modes();
@@ -237,7 +237,7 @@ void WindowsPlatform::flush(bool waiting) {
 
 void WindowsPlatform::check_console_control() {
   uint32_t ev = pending_console_control();
-  if (ev != 0) throw ConsoleGone(ev, "karvel: ended by the console");
+  if (ev != 0) throw RunEnded(static_cast<int>(ev), "karvel: ended by the console");
 }
 
 void WindowsPlatform::pump(int timeout_ms) {
@@ -247,14 +247,14 @@ void WindowsPlatform::pump(int timeout_ms) {
   check_console_control();
   if (take_console_ctrl_c()) keys_.push_back(0x03);
   if (r == WAIT_TIMEOUT || r == WAIT_OBJECT_0 + 1) return;
-  if (r == WAIT_FAILED) throw ConsoleGone(0, "karvel: the console went away");
+  if (r == WAIT_FAILED) throw RunEnded(0, "karvel: the console went away");
   DWORD count = 0;
-  if (!GetNumberOfConsoleInputEvents(in_, &count)) throw ConsoleGone(0, "karvel: the console went away");
+  if (!GetNumberOfConsoleInputEvents(in_, &count)) throw RunEnded(0, "karvel: the console went away");
   if (count == 0) return;
   INPUT_RECORD records[64];
   DWORD got = 0;
   if (!ReadConsoleInputW(in_, records, count < 64 ? count : 64, &got))
-    throw ConsoleGone(0, "karvel: the console went away");
+    throw RunEnded(0, "karvel: the console went away");
   for (DWORD i = 0; i < got; ++i) take_record(&records[i]);
 }
 

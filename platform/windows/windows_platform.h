@@ -6,24 +6,17 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/run_ended.h"
 #include "platform/windows/windows_console_screen.h"
 #include "platform/windows/windows_keys.h"
 #include "platform/windows/windows_mouse.h"
 #include "platform/windows/windows_wake_timer.h"
 
 namespace platform {
-
-// The console went away, or Ctrl-Break or its closing asks the program to
-// end. Caught in main, after the console has been restored.
-struct ConsoleGone : std::runtime_error {
-  ConsoleGone(uint32_t ev, const char* why) : std::runtime_error(why), event(ev) {}
-  uint32_t event;  // 0: no console or a read error; otherwise the CTRL_*_EVENT
-};
 
 class WindowsPlatform : public Platform {
  public:
@@ -67,7 +60,7 @@ class WindowsPlatform : public Platform {
   void leave_modes();
   void probe_ambiguous_width();
   // Reads the console's input within timeout_ms (-1: until something);
-  // throws ConsoleGone when the console fails or the run is to end.
+  // throws RunEnded when the console fails or the run is to end.
   void pump(int timeout_ms);
   void check_console_control();
   void note_key_wait();
