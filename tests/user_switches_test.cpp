@@ -157,6 +157,9 @@ TEST(UserColors, OverrideBothFilesAndHighContrast) {
       {"normal=1f,", false, 0x17, 0x70, 0x07},
       {"normal=", false, 0x17, 0x70, 0x07},
       {"normal=zz", false, 0x17, 0x70, 0x07},
+      {"normal=0x1f,wall=0X8", true, 0x1f, 0x70, 0x08},  // as the attr_ settings take them
+      {"normal=0x", false, 0x17, 0x70, 0x07},
+      {"normal=0x1ff", false, 0x17, 0x70, 0x07},
   };
   for (const auto& c : cases) {
     karvel::Settings s;

@@ -34,7 +34,9 @@ int hex_digit(char c) {
   return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
 
+// One or two hex digits, with or without the 0x that the attr_ settings take.
 bool parse_attribute(std::string_view text, int16_t& attr) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
   if (text.empty() || text.size() > 2) return false;
   int v = 0;
   for (char c : text) {
