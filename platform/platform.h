@@ -87,6 +87,9 @@ class Platform {
   // takes), with no terminal mode changed. A last line without a line end is
   // a line too; kEnd once the input has ended.
   enum class LineRead { kLine, kTimeout, kEnd };
+  // The plain mode begins: from here on an ending signal ends the run by the
+  // way out (its log line written), also before the first answer is awaited.
+  virtual void begin_plain_mode() {}
   virtual LineRead read_input_line(std::string& /*line*/, int /*timeout_ms*/) { return LineRead::kEnd; }
   // Whether an answer shows on the output as it is typed (a terminal echoes
   // it); a pipe's lines do not.

@@ -171,6 +171,7 @@ void show_info_text(Launcher& k) {
 }  // namespace
 
 int run_plain_menu(Launcher& k) {
+  k.platform.begin_plain_mode();
   show_info_text(k);
   bool relist = true;
   for (;;) {

@@ -43,6 +43,7 @@ class PosixPlatform : public Platform {
   InputEvent take_event() override;
   LineRead read_input_line(std::string& line, int timeout_ms) override;  // posix_plain_io.cpp
   bool input_echoes() override;
+  void begin_plain_mode() override { plain_signal_fd(); }
   bool descriptor_writable(int fd) override;
   bool write_descriptor(int fd, std::string_view bytes) override;
   bool append_to_file(const std::string& path, std::string_view bytes) override;
