@@ -144,7 +144,7 @@ TEST(ResultBesideTheExitCode, MalformedOrClosedDescriptorIs255BeforeTheMenu) {
 
 TEST(UserColors, OverrideBothFilesAndHighContrast) {
   struct Case {
-    const char* spec;
+    const char* colors;
     bool ok;
     int16_t normal, cursor, wall;
   } cases[] = {
@@ -164,10 +164,10 @@ TEST(UserColors, OverrideBothFilesAndHighContrast) {
   for (const auto& c : cases) {
     karvel::Settings s;
     s.attr_normal = 0x17;
-    EXPECT_EQ(karvel::parse_user_colors(c.spec, s), c.ok) << c.spec;
-    EXPECT_EQ(s.attr_normal, c.normal) << c.spec;
-    EXPECT_EQ(s.attr_cursor, c.cursor) << c.spec;
-    EXPECT_EQ(s.attr_wall, c.wall) << c.spec;
+    EXPECT_EQ(karvel::parse_user_colors(c.colors, s), c.ok) << c.colors;
+    EXPECT_EQ(s.attr_normal, c.normal) << c.colors;
+    EXPECT_EQ(s.attr_cursor, c.cursor) << c.colors;
+    EXPECT_EQ(s.attr_wall, c.wall) << c.colors;
   }
   UserRun r;
   r.env.colors = "normal=1f";

@@ -104,14 +104,14 @@ UserEnvironment read_user_environment(VariableLookup value) {
   return env;
 }
 
-bool parse_user_colors(std::string_view spec, Settings& s) {
-  if (same_any_case(spec, "high-contrast")) spec = kHighContrast;
+bool parse_user_colors(std::string_view colors, Settings& s) {
+  if (same_any_case(colors, "high-contrast")) colors = kHighContrast;
   Settings taken = s;
   for (;;) {
-    size_t comma = spec.find(',');
-    if (!parse_color_entry(spec.substr(0, comma), taken)) return false;
+    size_t comma = colors.find(',');
+    if (!parse_color_entry(colors.substr(0, comma), taken)) return false;
     if (comma == std::string_view::npos) break;
-    spec.remove_prefix(comma + 1);
+    colors.remove_prefix(comma + 1);
   }
   s = taken;
   return true;

@@ -21,6 +21,6 @@ bool take_user_environment(Launcher& k, const UserEnvironment& env);
 void apply_user_colors(Launcher& k);
 // "high-contrast", or names of the attr_* settings with one or two hex
 // digits each, comma-separated: applied to s; false when malformed.
-bool parse_user_colors(std::string_view spec, Settings& s);
+bool parse_user_colors(std::string_view colors, Settings& s);
 
 }  // namespace karvel

@@ -315,10 +315,9 @@ FileIdentity which_open_file(std::FILE* file) {
 }
 
 FileIdentity identify_open_file(std::FILE* file) {
-  FileIdentity id;
-  struct stat st {};
+  FileIdentity id = which_open_file(file);
+  if (!id.known) return id;
   const int fd = ::fileno(file);
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return id;
   ContentDigest digest;
   char buf[65536];
   uint64_t size = 0;
@@ -326,14 +325,11 @@ FileIdentity identify_open_file(std::FILE* file) {
     // pread: the stream's own position stays where it is.
     ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(size));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return id;
+    if (n < 0) return FileIdentity{};
     if (n == 0) break;
     digest.add(std::string_view(buf, static_cast<size_t>(n)));
     size += static_cast<uint64_t>(n);
   }
-  id.known = true;
-  id.device = static_cast<uint64_t>(st.st_dev);
-  id.index = static_cast<uint64_t>(st.st_ino);
   id.size = size;
   id.digest = digest.value();
   return id;

@@ -146,29 +146,23 @@ FileIdentity which_open_file(std::FILE* file) {
 }
 
 FileIdentity identify_open_file(std::FILE* file) {
-  FileIdentity id;
-  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-    return id;
+  FileIdentity id = which_open_file(file);
+  if (!id.known) return id;
   // A handle of its own, so that the stream's position stays where it is.
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   wchar_t name[MAX_PATH * 4];
   DWORD n = GetFinalPathNameByHandleW(h, name, MAX_PATH * 4, FILE_NAME_NORMALIZED);
-  if (n == 0 || n >= MAX_PATH * 4) return id;
+  if (n == 0 || n >= MAX_PATH * 4) return FileIdentity{};
   HANDLE own = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
-  if (own == INVALID_HANDLE_VALUE) return id;
+  if (own == INVALID_HANDLE_VALUE) return FileIdentity{};
   BY_HANDLE_FILE_INFORMATION again{};
   ContentDigest digest;
   uint64_t size = 0;
-  const bool ok = GetFileInformationByHandle(own, &again) && again.dwVolumeSerialNumber == info.dwVolumeSerialNumber &&
-                  file_index(again) == file_index(info) && read_all(own, nullptr, digest, size);
+  const bool ok = GetFileInformationByHandle(own, &again) && again.dwVolumeSerialNumber == id.device &&
+                  file_index(again) == id.index && read_all(own, nullptr, digest, size);
   CloseHandle(own);
-  if (!ok) return id;
-  id.known = true;
-  id.device = info.dwVolumeSerialNumber;
-  id.index = file_index(info);
+  if (!ok) return FileIdentity{};
   id.size = size;
   id.digest = digest.value();
   return id;
