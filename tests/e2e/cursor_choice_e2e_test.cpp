@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "tests/e2e/clock_text.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/sjis_helper.h"
 
@@ -36,7 +37,7 @@ std::string screen(PtySession& s) {
 
 // The clock is drawn by the key loop only: once it shows, keys are read.
 bool wait_ready(PtySession& s) {
-  static const std::regex clock("\\d+/\\d\\d +\\d+:\\d\\d:\\d\\d$");
+  static const std::regex clock(kClockCells + "$");
   return s.wait_until([&] { return std::regex_search(s.row_text(0), clock); });
 }
 
@@ -82,7 +83,7 @@ TEST(CursorChoice, BarStandsOnTheFirstCaptionCellOfTheHighlightedLine) {
   ASSERT_TRUE(s.wait_until([&] { return s.row_text(0) != clock; }));
   EXPECT_TRUE(cursor_at(s, 2, 3)) << "after a clock tick" << screen(s);
   s.resize(70, 22);
-  static const std::regex clock_at_new_edge("\\d+/\\d\\d +\\d+:\\d\\d:\\d\\d");
+  static const std::regex clock_at_new_edge(kClockCells);
   ASSERT_TRUE(s.wait_until([&] {
     std::string row = s.row_text(0);
     return row.size() >= 69 && std::regex_match(row.substr(55, 14), clock_at_new_edge);

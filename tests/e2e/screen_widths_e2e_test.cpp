@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "tests/e2e/demo_screen.h"
+#include "tests/e2e/clock_text.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/sjis_helper.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 const std::string kKarvel = KARVEL_E2E_BINARY;
 const std::string kSource = KARVEL_SOURCE_DIR;
-const std::regex kClock(R"( ?\d+/\d\d [ \d]\d:\d\d:\d\d)");
+const std::regex kClock(kClockCells);
 
 std::string screen(PtySession& s, int rows) {
   std::string text = "\n";

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 
+#include "tests/e2e/clock_text.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/sjis_helper.h"
 
@@ -68,7 +69,7 @@ std::string screen(PtySession& s) {
 
 // The clock is drawn by the key loop only: once it shows, keys are read.
 bool wait_ready(PtySession& s) {
-  static const std::regex clock("\\d+/\\d\\d +\\d+:\\d\\d:\\d\\d$");
+  static const std::regex clock(kClockCells + "$");
   return s.wait_until([&] { return std::regex_search(s.row_text(0), clock); });
 }
 
@@ -170,7 +171,7 @@ TEST(TerminalManners, AResizePaintsTheWholeScreenAtTheNewSize) {
   ASSERT_TRUE(s.wait_until([&] { return s.row_text(29) == std::string(99, '-'); }));
   EXPECT_TRUE(s.row_text(3).starts_with("│ Edit    │ Copy files  │ --")) << s.row_text(3);
   EXPECT_EQ(s.row_text(3).size(), std::string("│ Edit    │ Copy files  │ ").size() + 73);
-  EXPECT_TRUE(s.wait_until([&] { return std::regex_search(s.row_text(0), std::regex("-- ?\\d+/\\d\\d +\\d+:\\d\\d:\\d\\d$")); }))
+  EXPECT_TRUE(s.wait_until([&] { return std::regex_search(s.row_text(0), std::regex("--" + kClockCells + "$")); }))
       << "the clock at the new right edge: " << s.row_text(0);
   EXPECT_EQ(s.row_text(0).size(), 99u);
   EXPECT_TRUE(s.reverse(12, 3) || s.bg(12, 3) == 7) << "the bar where it was";
@@ -299,7 +300,7 @@ TEST(TerminalManners, CtrlZWhileTheWallpaperCommandRunsStopsBoth) {
   // The menu and clock on the screen are from before the command: only the
   // repaint after it says the launcher reads keys again (what is typed while
   // the command has the terminal is flushed with the command's input).
-  static const std::regex clock("\\d+/\\d\\d +\\d+:\\d\\d:\\d\\d");
+  static const std::regex clock(kClockSent);
   ASSERT_TRUE(run.session.wait_until([&] {
     const std::string& out = run.session.output();
     return std::regex_search(out.begin() + static_cast<long>(out.rfind("WAITING")), out.end(), clock);

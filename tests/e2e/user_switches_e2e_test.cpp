@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 
+#include "tests/e2e/clock_text.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/sjis_helper.h"
 
@@ -51,7 +52,7 @@ bool wait_for_screen_text(PtySession& s, const std::string& utf8) {
 
 // The clock is drawn by the key loop only: once it shows, keys are read.
 bool wait_ready(PtySession& s) {
-  static const std::regex clock("\\d+/\\d\\d +\\d+:\\d\\d:\\d\\d$");
+  static const std::regex clock(kClockCells + "$");
   return s.wait_until([&] { return std::regex_search(s.row_text(0), clock); });
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "tests/e2e/clock_text.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/sjis_helper.h"
 
@@ -93,7 +94,7 @@ TEST(WallpaperCommand, AnEndingSignalEndsTheCommandAloneAndThenTheRun) {
 // The command's output has come n times, and the launcher has drawn its
 // clock after the last of them: it reads keys again.
 bool wait_command_runs(PtySession& s, size_t n, const std::string& mark) {
-  static const std::regex clock("\\d+/\\d\\d +\\d+:\\d\\d:\\d\\d");
+  static const std::regex clock(kClockSent);
   return s.wait_until([&] {
     const std::string& out = s.output();
     size_t count = 0, last = 0;
