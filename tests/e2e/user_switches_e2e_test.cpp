@@ -225,7 +225,7 @@ TEST(ResultInATerminal, APlainRunEndedBySignalIsLoggedAsInterrupted) {
   for (const auto& c : cases) {
     std::string dir = fresh_dir();
     PtySession s({"/bin/sh", "-c",
-                  c.input + "exec /usr/bin/env KARVEL_PLAIN=1 KARVEL_LOG=" + dir + "log '" + kKarvel + "' '" +
+                  c.input + "exec /usr/bin/env KARVEL_PLAIN=1 'KARVEL_LOG=" + dir + "log' '" + kKarvel + "' '" +
                       menu_path() + "'"});
     ASSERT_TRUE(wait_for_screen_text(s, "Enterだけで終了")) << c.what << screen(s);
     if (c.input.empty())
