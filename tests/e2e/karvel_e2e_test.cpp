@@ -14,9 +14,13 @@ namespace {
 
 const std::string kKarvel = KARVEL_E2E_BINARY;
 
-std::string menu_path(std::initializer_list<std::string_view> extra = {}) {
+// extra: setting lines, in UTF-8; raw_extra: lines of bytes as they are
+// (a path of the machine's, which is no text of the menu's).
+std::string menu_path(std::initializer_list<std::string_view> extra = {},
+                      std::initializer_list<std::string_view> raw_extra = {}) {
   std::string s = ":KARVEL_INI\r\n";
   for (auto l : extra) s += sjis(l) + "\r\n";
+  for (auto l : raw_extra) s += std::string(l) + "\r\n";
   s += crlf_lines({"{ 0}", "[&File]", "SUB=1", "[&Edit]", "ID=5", "ACCEL=F2", "[---]", "[E&xit]", "ID=9", "{ 1}",
                    "[&Copy files]", "ID=3", ":END_KARVEL_INI"});
   return write_temp_file("menu.bat", s);
@@ -232,7 +236,7 @@ TEST(KarvelInATerminal, KeysTypedBeforeTheMenuAppearsAreDropped) {
   std::string dir = temp_dir();
   std::string go = dir + "go-on";
   std::remove(go.c_str());
-  std::string menu = menu_path({"wallpaper=echo drawing; while [ ! -e '" + go + "' ]; do sleep 0.01; done"});
+  std::string menu = menu_path({}, {"wallpaper=echo drawing; while [ ! -e '" + go + "' ]; do sleep 0.01; done"});
   PtySession s({kKarvel, menu});
   ASSERT_TRUE(s.wait_until([&] { return screen_shows(s, "drawing"); }));
   s.send("x");
