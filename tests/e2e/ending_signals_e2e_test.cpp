@@ -21,10 +21,10 @@
 #include <random>
 #include <regex>
 
+#include "tests/e2e/chosen_environment.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/sjis_helper.h"
 
-extern char** environ;
 
 namespace {
 
@@ -130,16 +130,7 @@ struct SignalRun {
 struct ChildEnvironment {
   std::vector<std::string> entries;
   std::vector<char*> envp;
-  ChildEnvironment() {
-    for (char** e = environ; *e; ++e) {
-      std::string s = *e;
-      if (s.starts_with("LANG=") || s.starts_with("LC_") || s.starts_with("TERM=") || s.starts_with("KARVEL_")) continue;
-      entries.push_back(s);
-    }
-    for (const char* e : {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "TERM=xterm"}) entries.push_back(e);
-    for (auto& e : entries) envp.push_back(e.data());
-    envp.push_back(nullptr);
-  }
+  ChildEnvironment() : entries(chosen_environment()), envp(environment_pointers(entries)) {}
 };
 
 // How long a first frame takes here, from exec to its last byte, with

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/e2e/chosen_environment.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/sjis_helper.h"
 
@@ -62,6 +63,11 @@ class UnreadTerminal {
     ws.ws_row = static_cast<unsigned short>(rows);
     if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
     ::tcgetattr(slave_, &before_);
+    std::vector<std::string> environment = chosen_environment();
+    std::vector<char*> envp = environment_pointers(environment);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
       ::setsid();
@@ -70,13 +76,7 @@ class UnreadTerminal {
       ::close(master_);
       struct rlimit no_core {0, 0};
       ::setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT would dump one
-      setenv("LANG", "C.UTF-8", 1);
-      setenv("LC_ALL", "C.UTF-8", 1);
-      setenv("TERM", "xterm", 1);
-      std::vector<char*> args;
-      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execv(args[0], args.data());
+      ::execve(args[0], args.data(), envp.data());
       ::_exit(127);
     }
   }

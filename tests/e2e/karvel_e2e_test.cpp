@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/e2e/chosen_environment.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/sjis_helper.h"
 
@@ -251,7 +252,8 @@ namespace {
 // Runs karvel with no controlling terminal; returns its exit code and output.
 std::pair<int, std::string> run_without_terminal(const std::string& args) {
   std::string out = temp_dir() + "out.txt";
-  std::string cmd = "setsid sh -c \"'" + kKarvel + "' " + args + " > '" + out + "' 2>&1 < /dev/null\"; echo $?";
+  std::string cmd = chosen_environment_command() + " setsid sh -c \"'" + kKarvel + "' " + args + " > '" + out +
+                    "' 2>&1 < /dev/null\"; echo $?";
   FILE* p = popen(cmd.c_str(), "r");
   char buf[16] = {};
   if (!fgets(buf, sizeof buf, p)) buf[0] = 0;

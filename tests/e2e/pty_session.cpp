@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/cp932_unicode.h"
+#include "tests/e2e/chosen_environment.h"
 
 namespace {
 
@@ -28,16 +29,14 @@ PtySession::PtySession(const std::vector<std::string>& argv, int cols, int rows,
   struct winsize ws {};
   ws.ws_col = static_cast<unsigned short>(cols);
   ws.ws_row = static_cast<unsigned short>(rows);
+  std::vector<std::string> environment = chosen_environment(env);
+  std::vector<char*> envp = environment_pointers(environment);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ == 0) {
-    setenv("LANG", "C.UTF-8", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    setenv("TERM", "xterm", 1);
-    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
+    execve(args[0], args.data(), envp.data());
     _exit(127);
   }
   vt_ = vterm_new(rows, cols);

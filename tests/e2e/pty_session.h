@@ -24,7 +24,8 @@ inline constexpr int kPatienceMs = 30000;
 class PtySession {
  public:
   // Runs argv[0] with the arguments in an 80 x 25 (or cols x rows) pty;
-  // env: NAME=value entries added to its environment.
+  // env: NAME=value entries added to the environment the suite chose
+  // (chosen_environment.h), the only one it gets.
   PtySession(const std::vector<std::string>& argv, int cols = 80, int rows = 25,
              const std::vector<std::string>& env = {}, Answers answers = Answers::kAtOnce);
   ~PtySession();
