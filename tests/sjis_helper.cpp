@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include <fstream>
 #include <sstream>
@@ -15,12 +17,26 @@ std::string crlf_lines(std::initializer_list<std::string_view> utf8_lines) {
   return out;
 }
 
-// One folder per test process, removed when it ends: the same test run at
-// the same time from another build tree must not share its files.
+// One folder per test process, made fresh and removed when it ends: the
+// same test run at the same time from another build tree, another user's
+// run before or a run that was killed must not share its files. No folder
+// is shared between runs, so none can be left that another user cannot enter.
 std::string temp_dir() {
   // Never destroyed, so that it is still there when the folder is removed at exit.
   static const std::string* process_dir = [] {
-    auto* d = new std::string(::testing::TempDir() + "karvel_tests/" + std::to_string(::getpid()) + "/");
+    std::random_device random;
+    std::string made;
+    for (int tries = 0; made.empty() && tries < 100; ++tries) {
+      std::string name = ::testing::TempDir() + "karvel_tests." + std::to_string(::getpid()) + "." +
+                         std::to_string(random() % 1000000);
+      std::error_code error;
+      if (std::filesystem::create_directory(name, error)) made = name;
+    }
+    if (made.empty()) {
+      std::fprintf(stderr, "no temporary folder can be made in %s\n", ::testing::TempDir().c_str());
+      std::abort();
+    }
+    auto* d = new std::string(made + "/");
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(*process_dir, ignored);
