@@ -72,6 +72,9 @@ class Platform {
   virtual InputEvent take_event() { return {}; }
 
   virtual LocalTime local_time() = 0;
+  // What the clock will show `seconds` from now. A clock without a zone's
+  // rules just moves on; one with them may jump at a daylight-saving switch.
+  virtual LocalTime local_time_after(int seconds) { return moved_on(local_time(), seconds); }
   // The real-time clock's alarm, as packed BCD hour, minute and second.
   // The answer is not looked at.
   virtual void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) = 0;

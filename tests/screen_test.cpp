@@ -313,32 +313,54 @@ TEST(Clock, FillsTheFourteenColumnsBeforeTheLast) {
   LauncherAt at(7, 5);
   at.p.clock.second = 3;
   at.k.settings.currenttimedisp = true;
-  EXPECT_FALSE(clock_tick(at.k));
+  EXPECT_EQ(clock_tick(at.k), StartTimeDue::kNo);
   EXPECT_EQ(at.p.row_text(0), std::string(65, ' ') + " 3/09  7:05:03");
   EXPECT_EQ(at.p.written(79, 0).byte, ' ');
 }
 
-TEST(Clock, DueOnlyInTheMinuteOfTheNextStartTime) {
+// Due in the minute of the next start time, or at the first look after the
+// clock passed over it (a sleep, a stop, a clock set forward), never in the
+// run's first minute and never when the clock was set back.
+TEST(Clock, DueInItsMinuteOrLateOnceTheClockPassedOverIt) {
+  using enum StartTimeDue;
   struct Case {
     const char* what;
     int start_h, start_m, start_day;
+    int look_h, look_m, look_day;  // the last look
     int now_h, now_m, now_day;
     int next_h, next_m;
-    bool due;
+    StartTimeDue due;
   } cases[] = {
-      {"started 6:59, now 7:00", 6, 59, 9, 7, 0, 9, 7, 0, true},
-      {"started 7:00, now 7:00", 7, 0, 9, 7, 0, 9, 7, 0, false},
-      {"started 7:00 yesterday, now 7:00", 7, 0, 8, 7, 0, 9, 7, 0, true},
-      {"now 7:01", 6, 59, 9, 7, 1, 9, 7, 0, false},
-      {"no next start time", 6, 59, 9, 7, 0, 9, -1, -1, false},
+      {"started 6:59, now 7:00", 6, 59, 9, 6, 59, 9, 7, 0, 9, 7, 0, kOnTime},
+      {"started 7:00, now 7:00", 7, 0, 9, 7, 0, 9, 7, 0, 9, 7, 0, kNo},
+      {"started 7:00 yesterday, now 7:00", 7, 0, 8, 6, 59, 9, 7, 0, 9, 7, 0, kOnTime},
+      {"7:00 looked at, now 7:01", 6, 59, 9, 7, 0, 9, 7, 1, 9, 7, 0, kNo},
+      {"no next start time", 6, 59, 9, 6, 59, 9, 7, 0, 9, -1, -1, kNo},
+      {"a minute skipped: 6:59 to 7:01", 6, 50, 9, 6, 59, 9, 7, 1, 9, 7, 0, kLate},
+      {"an hour's sleep over it", 6, 50, 9, 6, 30, 9, 7, 30, 9, 7, 0, kLate},
+      {"an hour's sleep that ends before it", 6, 0, 9, 6, 0, 9, 6, 59, 9, 7, 0, kNo},
+      {"past midnight: 23:58 to 0:02, at 0:00", 23, 0, 8, 23, 58, 8, 0, 2, 9, 0, 0, kLate},
+      {"past midnight: 23:58 to 0:02, at 23:59", 23, 0, 8, 23, 58, 8, 0, 2, 9, 23, 59, kLate},
+      {"past midnight, before it", 23, 0, 8, 23, 58, 8, 0, 2, 9, 0, 5, kNo},
+      {"the clock set back over it", 7, 10, 9, 7, 10, 9, 6, 50, 9, 7, 0, kNo},
+      {"the clock set back a day", 7, 10, 9, 7, 10, 9, 7, 30, 8, 7, 20, kNo},
+      {"more than a day passed", 7, 10, 9, 7, 10, 9, 7, 5, 11, 7, 0, kLate},
+      {"it was the last look's own minute", 7, 0, 9, 7, 0, 9, 7, 5, 9, 7, 0, kNo},
+      {"back in the run's first minute", 7, 0, 9, 7, 2, 9, 7, 0, 9, 6, 59, kNo},
   };
   for (const auto& c : cases) {
     LauncherAt at(c.now_h, c.now_m);
     at.p.clock.day = c.now_day;
     at.k.start_minute = static_cast<int16_t>(c.start_h * 60 + c.start_m);
     at.k.start_day = static_cast<int16_t>(c.start_day);
+    platform::LocalTime look = at.p.clock;
+    look.day = c.look_day;
+    look.hour = c.look_h;
+    look.minute = c.look_m;
+    at.k.last_look = clock_look(look);
     at.k.schedule = {c.next_h, c.next_m, 4};
     EXPECT_EQ(clock_tick(at.k), c.due) << c.what;
+    EXPECT_EQ(at.k.last_look.minute, c.now_h * 60 + c.now_m) << c.what << ": this look is the last one now";
     EXPECT_EQ(at.p.row_text(0), "") << "no clock without currenttimedisp=";
   }
 }

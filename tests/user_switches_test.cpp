@@ -82,6 +82,44 @@ TEST(ResultBesideTheExitCode, MouseAndTimer) {
   EXPECT_EQ(timer.p.descriptors[3], "7 timer Backup\n");
 }
 
+// A start time whose minute the clock passed while nobody could look (a
+// machine that woke late, a process stopped, a clock set forward) comes at
+// the first look after, named timer-late; a clock set back passes over
+// nothing and the start time comes in its own minute.
+TEST(ResultBesideTheExitCode, AStartTimeThatThePassingClockSkippedComesLate) {
+  struct Case {
+    const char* what;
+    int hour, minute;        // when the run starts
+    const char* start_time;  // the item's
+    std::vector<int> jumps;  // the clock's, one at each idle wait
+    bool plain;
+    std::string line;        // the result and the log's tail
+  } cases[] = {
+      {"in its own minute", 10, 0, "STARTTIME=10:05", {}, false, "7 timer Backup\n"},
+      {"a sleep of an hour over it", 10, 0, "STARTTIME=10:05", {3600}, false, "7 timer-late Backup\n"},
+      {"stopped from 10:04:59 to 10:06", 10, 0, "STARTTIME=10:05", {298, 61}, false, "7 timer-late Backup\n"},
+      {"a sleep past midnight", 23, 58, "STARTTIME=0:00", {600}, false, "7 timer-late Backup\n"},
+      {"a sleep of two days", 10, 0, "STARTTIME=10:05", {2 * 86400}, false, "7 timer-late Backup\n"},
+      {"the clock set back over it", 10, 0, "STARTTIME=9:55", {-900}, false, "7 timer Backup\n"},
+      {"the plain mode, a sleep over it", 10, 0, "STARTTIME=10:05", {3600}, true, "7 timer-late Backup\n"},
+  };
+  for (const auto& c : cases) {
+    UserRun r;
+    r.p.clock.hour = c.hour;
+    r.p.clock.minute = c.minute;
+    r.p.clock_jumps.assign(c.jumps.begin(), c.jumps.end());
+    r.p.input_stays_open = true;
+    r.env.plain = c.plain;
+    r.env.result_fd = "3";
+    r.env.log_path = "karvel.log";
+    r.go(menu_file({}, {"[&Backup]", "ID=7", c.start_time}), "");
+    EXPECT_EQ(r.code, 7) << c.what;
+    EXPECT_EQ(r.p.descriptors[3], c.line) << c.what;
+    const std::string& log = r.p.files["karvel.log"];
+    EXPECT_TRUE(log.ends_with(" " + c.line)) << c.what << ": " << log;
+  }
+}
+
 TEST(ResultBesideTheExitCode, CaptionInTheMenuFilesOwnEncoding) {
   UserRun r;
   r.env.result_fd = "3";
@@ -257,6 +295,35 @@ TEST(Countdown, ShowsSecondsLeftAndAKeyGivesTheStartTimeUp) {
   EXPECT_EQ(at.p.alarms[0].minute_bcd, 0x30);
   karvel::cancel_countdown(k);
   EXPECT_EQ(next_start(k.schedule), "10:30 #6") << "no countdown runs for 10:30 yet: nothing changes";
+}
+
+// The seconds left are those until the clock shows the start time, as it
+// will show it: across a daylight-saving switch too.
+TEST(Countdown, SecondsLeftAcrossADaylightSavingSwitch) {
+  struct Case {
+    const char* what;
+    int hour, minute, second;
+    int switch_in, switch_by;
+    int start_hour, start_minute;
+    std::string shown;
+  } cases[] = {
+      {"no switch", 1, 59, 40, 0, 0, 2, 0, "Next Timer 20s"},
+      {"the clock jumps from 2:00 to 3:00", 1, 59, 40, 20, 3600, 3, 0, "Next Timer 20s"},
+      {"a minute the jump skips comes as it jumps", 1, 59, 40, 20, 3600, 2, 30, "Next Timer 20s"},
+      {"the clock goes back from 3:00 to 2:00", 2, 59, 40, 20, -3600, 2, 10, "Next Timer 620s"},
+      {"after the hour that comes twice", 2, 59, 40, 20, -3600, 3, 0, ""},
+  };
+  for (const auto& c : cases) {
+    LauncherAt at(c.hour, c.minute);
+    at.p.clock.second = c.second;
+    at.p.zone_switch_in = c.switch_in;
+    at.p.zone_switch_by = c.switch_by;
+    at.k.settings.countdown = 3600;
+    karvel::offer_start_time(at.k, c.start_hour, c.start_minute, 4);
+    karvel::show_countdown(at.k);
+    const std::string top = at.p.row_text(0);
+    EXPECT_EQ(top.size() > 45 ? top.substr(45) : "", c.shown) << c.what;
+  }
 }
 
 TEST(Countdown, WhenNoneIsLeftTheTextGoes) {

@@ -7,6 +7,7 @@
 #include "launcher/screen/screen.h"
 #include "launcher/screen/wallpaper.h"
 #include "launcher/timers/alarm.h"
+#include "launcher/timers/schedule.h"
 
 namespace karvel {
 
@@ -43,9 +44,20 @@ void repaint_next_timer_cells(Launcher& k) {
 }  // namespace
 
 int seconds_to_next_start(const Launcher& k, const platform::LocalTime& t) {
-  int left = (k.schedule.next_start_hour * 60 + k.schedule.next_start_minute) * 60 -
-             (t.hour * 3600 + t.minute * 60 + t.second);
-  return left > 0 ? left : left + 86400;
+  const int32_t next = k.schedule.next_start_hour * 60 + k.schedule.next_start_minute;
+  int left = next * 60 - (t.hour * 3600 + t.minute * 60 + t.second);
+  if (left <= 0) left += 86400;
+  const platform::LocalTime then = k.platform.local_time_after(left);
+  if (then.hour * 60 + then.minute == next && then.second == 0) return left;
+  // A daylight-saving switch lies between: the first whole minute at which
+  // the clock shows the start time, or jumps over it, as the due test sees it.
+  ClockLook look = clock_look(t);
+  for (int s = 60 - t.second; s <= 2 * 86400; s += 60) {
+    const ClockLook at = clock_look(k.platform.local_time_after(s));
+    if (clock_reaches(look, at, next) != StartTimeDue::kNo) return s;
+    look = at;
+  }
+  return left;
 }
 
 bool countdown_running(Launcher& k) {

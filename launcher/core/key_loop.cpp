@@ -122,7 +122,7 @@ bool gives_countdown_up(const platform::InputEvent& e) {
 
 }  // namespace
 
-bool clock_tick(Launcher& k) {
+StartTimeDue clock_tick(Launcher& k) {
   const platform::LocalTime t = k.platform.local_time();
   draw_clock(k, t);
   return start_time_due(k, t);
@@ -151,9 +151,9 @@ int run_key_loop(Launcher& k) {
       result = handle_key(k, key);
       if (result != kNoDecision) note_choice(k, result, chosen_by(key));
       if (result == 0 && !is_extended(key) && k.settings.exitprompt && !k.fatal) result = exit_prompt(k);
-    } else if (clock_tick(k)) {
+    } else if (const StartTimeDue due = clock_tick(k); due != StartTimeDue::kNo) {
       result = k.schedule.next_start_item;
-      note_choice(k, result, kByTimer);
+      note_choice(k, result, due == StartTimeDue::kLate ? kByTimerLate : kByTimer);
     } else {
       show_countdown(k);
       k.platform.wait_for_key(ms_to_next_second(k));

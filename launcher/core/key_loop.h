@@ -5,6 +5,7 @@
 
 #include "launcher/screen/menu_window.h"
 #include "launcher/state/context.h"
+#include "launcher/timers/schedule.h"
 
 namespace karvel {
 
@@ -48,8 +49,8 @@ Origin submenu_origin(const Launcher& k, int menu);
 // The open menus from menu up to the top menu: menu first, 0 last.
 std::vector<int> open_menu_chain(const Launcher& k, int menu);
 // One idle pass's clock step: draws the clock and answers whether the next
-// start time has come.
-bool clock_tick(Launcher& k);
+// start time has come, and whether on time or late.
+StartTimeDue clock_tick(Launcher& k);
 // Draws the window of menu at (x, y). A window with more lines than the
 // screen holds ends the run: the message, one key read, k.fatal set; false.
 bool open_menu_window(Launcher& k, int menu, int x, int y, LineCheck check = LineCheck::kFailWhenTooMany);

@@ -37,20 +37,19 @@ class E2ePlatform : public platform::PosixPlatform {
   void start_at(const char* hh_mm_ss) {
     int h = 0, m = 0, s = 0;
     if (!hh_mm_ss || std::sscanf(hh_mm_ss, "%d:%d:%d", &h, &m, &s) != 3) return;
+    // Today's date at that time, as the zone's rules give it: a difference
+    // of hours and minutes would be an hour off across a daylight-saving switch.
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    offset_ = (h - tm.tm_hour) * 3600L + (m - tm.tm_min) * 60L + (s - tm.tm_sec);
+    tm.tm_hour = h;
+    tm.tm_min = m;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    offset_ = static_cast<long>(std::mktime(&tm) - now);
   }
-  platform::LocalTime local_time() override {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    std::time_t t = ts.tv_sec + offset_;
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec,
-            static_cast<int>(ts.tv_nsec / 1000000)};
-  }
+  platform::LocalTime local_time() override { return platform::read_local_time_after(offset_); }
+  platform::LocalTime local_time_after(int seconds) override { return platform::read_local_time_after(offset_ + seconds); }
 
  private:
   long offset_ = 0;

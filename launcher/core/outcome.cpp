@@ -43,7 +43,7 @@ void append_log_line(Launcher& k, const std::string& fields) {
 
 void note_choice(Launcher& k, int result, const char* how) {
   if (result == 0 || k.fatal) return;
-  if (how == kByTimer) k.outcome.chosen_index = first_item_with_id(k, k.schedule.next_start_item);
+  if (how == kByTimer || how == kByTimerLate) k.outcome.chosen_index = first_item_with_id(k, k.schedule.next_start_item);
   k.outcome.how = how;
 }
 

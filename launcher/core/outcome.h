@@ -11,10 +11,11 @@ inline constexpr char kByHotkey[] = "hotkey";
 inline constexpr char kByAccelerator[] = "accelerator";
 inline constexpr char kByMouse[] = "mouse";
 inline constexpr char kByTimer[] = "timer";
+inline constexpr char kByTimerLate[] = "timer-late";  // its minute passed while nobody looked
 inline constexpr char kByTyping[] = "typed";  // a line typed in the plain mode
 
 // The decision result was a choice, made so; the item is the one chosen
-// last (the timer's: the first item with next_start_item's id).
+// last (the timer's, on time or late: the first item with next_start_item's id).
 void note_choice(Launcher& k, int result, const char* how);
 // The run ends with code: on a choice the result line, and in any case
 // the log line. A failed write changes nothing.

@@ -106,9 +106,10 @@ int read_answer(Launcher& k, std::string& answer, bool watch_clock) {
       case platform::Platform::LineRead::kEnd: return kInputEnded;
       case platform::Platform::LineRead::kTimeout: break;
     }
-    if (!start_time_due(k, k.platform.local_time())) continue;
+    const StartTimeDue due = start_time_due(k, k.platform.local_time());
+    if (due == StartTimeDue::kNo) continue;
     out(k).text("\n" + std::string(texts::kPlainTimerCame) + next_timer_text(k).substr(11));
-    note_choice(k, k.schedule.next_start_item, kByTimer);
+    note_choice(k, k.schedule.next_start_item, due == StartTimeDue::kLate ? kByTimerLate : kByTimer);
     const int index = k.outcome.chosen_index;
     out(k).text((index >= 0 ? " " + item(k, index).caption : std::string()) + "\n");
     out(k).flush();

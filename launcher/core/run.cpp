@@ -16,6 +16,7 @@
 #include "launcher/screen/screen.h"
 #include "launcher/screen/wallpaper.h"
 #include "launcher/timers/alarm.h"
+#include "launcher/timers/schedule.h"
 #include "launcher/timers/write_back.h"
 
 namespace karvel {
@@ -73,6 +74,7 @@ int show_menu_and_decide(Launcher& k, const char* state_path) {
   platform::LocalTime now = k.platform.local_time();
   k.start_minute = static_cast<int16_t>(now.hour * 60 + now.minute);
   k.start_day = static_cast<int16_t>(now.day);
+  k.last_look = clock_look(now);
   // The wake-up alarm, before anything is drawn.
   if (k.schedule.next_start_hour != -1) set_wakeup_alarm(k, k.schedule.next_start_hour, k.schedule.next_start_minute);
   if (k.environment.plain) return answer_in_plain_lines(k, state_path);

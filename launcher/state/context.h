@@ -199,9 +199,15 @@ struct Outcome {
   int result_fd = -1;       // KARVEL_RESULT_FD, -1 for none
   std::string log_path;     // KARVEL_LOG, empty for none
   int chosen_index = -1;    // the item chosen last, -1 for none
-  const char* how = nullptr;  // key, hotkey, accelerator, mouse, timer, typed; null: no choice
+  const char* how = nullptr;  // key, hotkey, accelerator, mouse, timer, timer-late, typed; null: no choice
   bool reported = false;    // the log line is written
   bool captions_utf8 = false;  // the menu file is UTF-8: captions are reported in it
+};
+
+// Where the clock stood when the key loop last looked at it.
+struct ClockLook {
+  long long day = 0;   // days since 1 January 1970
+  int32_t minute = 0;  // minute of the day
 };
 
 // Everything one run of the launcher owns.
@@ -220,6 +226,7 @@ struct Launcher {
   ScreenState screen;
   int16_t start_minute = 0;  // minute of the day at which this run started
   int16_t start_day = 0;     // day of the month at which this run started
+  ClockLook last_look;       // the clock at the last look, from the run's start on
   bool fatal = false;        // the run must end with exit code 255 (too many lines)
   UserEnvironment environment;
   CursorMode cursor_mode = CursorMode::kParked;  // KARVEL_CURSOR, taken from the environment

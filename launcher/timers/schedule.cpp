@@ -172,12 +172,26 @@ void offer_held_start_times(Launcher& k) {
   h.change_seen = false;
 }
 
-bool start_time_due(const Launcher& k, const platform::LocalTime& t) {
-  if (k.schedule.next_start_hour == -1) return false;
-  int now = t.hour * 60 + t.minute;
-  int next = k.schedule.next_start_hour * 60 + k.schedule.next_start_minute;
-  if (next != now) return false;
-  return !(t.day == k.start_day && now == k.start_minute);
+ClockLook clock_look(const platform::LocalTime& t) {
+  return {platform::days_since_1970(t.year, t.month, t.day), t.hour * 60 + t.minute};
+}
+
+StartTimeDue clock_reaches(const ClockLook& previous, const ClockLook& now, int32_t next) {
+  if (now.minute == next) return StartTimeDue::kOnTime;
+  const long long passed = (now.day - previous.day) * 1440 + now.minute - previous.minute;
+  if (passed <= 1) return StartTimeDue::kNo;  // the next minute, the same or a clock set back
+  if (passed >= 1440) return StartTimeDue::kLate;  // a day or more passes over every minute
+  return minutes_ahead(next, previous.minute) <= minutes_ahead(now.minute, previous.minute) ? StartTimeDue::kLate
+                                                                                           : StartTimeDue::kNo;
+}
+
+StartTimeDue start_time_due(Launcher& k, const platform::LocalTime& t) {
+  const ClockLook previous = k.last_look;
+  const ClockLook now = clock_look(t);
+  k.last_look = now;
+  if (k.schedule.next_start_hour == -1) return StartTimeDue::kNo;
+  if (t.day == k.start_day && now.minute == k.start_minute) return StartTimeDue::kNo;
+  return clock_reaches(previous, now, k.schedule.next_start_hour * 60 + k.schedule.next_start_minute);
 }
 
 }  // namespace karvel

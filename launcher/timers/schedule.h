@@ -6,9 +6,20 @@
 
 namespace karvel {
 
-// Whether the next start time has come at local time t: its minute, but
-// never the minute in which the run started.
-bool start_time_due(const Launcher& k, const platform::LocalTime& t);
+enum class StartTimeDue {
+  kNo,
+  kOnTime,  // the clock shows its minute
+  kLate,    // the clock passed over its minute while nobody looked
+};
+
+// Whether the next start time has come at local time t, the clock's look
+// after k.last_look (which it becomes): at its minute, or passed over since
+// that look (a machine that slept or a clock set forward), but never in the
+// minute in which the run started. A clock set back passes over nothing.
+StartTimeDue start_time_due(Launcher& k, const platform::LocalTime& t);
+// The same for two looks and a minute of the day, with no run around them.
+StartTimeDue clock_reaches(const ClockLook& previous, const ClockLook& now, int32_t next);
+ClockLook clock_look(const platform::LocalTime& t);
 
 void offer_start_time(Launcher& k, int32_t hour, int32_t minute, int16_t id);
 void offer_start_after(Launcher& k, int32_t minutes, int16_t id);

@@ -9,10 +9,7 @@ Platform::LineRead MemoryPlatform::read_input_line(std::string& line, int timeou
     return LineRead::kLine;
   }
   if (!input_stays_open) return LineRead::kEnd;
-  int whole = timeout_ms / 1000;
-  advance_seconds(whole > 0 ? whole : 1);
-  idle_seconds += whole > 0 ? whole : 1;
-  if (idle_seconds > idle_limit_seconds) throw IdleTooLong();
+  idle_for(timeout_ms);
   return LineRead::kTimeout;
 }
 

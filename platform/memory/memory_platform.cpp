@@ -81,11 +81,19 @@ bool MemoryPlatform::wait_for_key(int timeout_ms) {
     later_events.pop_front();
   }
   if (!keys.empty() || !events.empty() || screen_changed) return true;
+  idle_for(timeout_ms);
+  return false;
+}
+
+void MemoryPlatform::idle_for(int timeout_ms) {
+  if (!clock_jumps.empty()) {
+    clock = moved_on(clock, clock_jumps.front());
+    clock_jumps.pop_front();
+  }
   int whole = timeout_ms / 1000;
   advance_seconds(whole > 0 ? whole : 1);
   idle_seconds += whole > 0 ? whole : 1;
   if (idle_seconds > idle_limit_seconds) throw IdleTooLong();
-  return false;
 }
 
 void MemoryPlatform::run_command(const std::string& command_line, NameText) {
@@ -118,19 +126,15 @@ void MemoryPlatform::resize_later(int new_cols, int new_rows) {
 }
 
 void MemoryPlatform::advance_seconds(int seconds) {
-  static const int days_in_month[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int s = clock.second + seconds;
-  clock.second = s % 60;
-  int m = clock.minute + s / 60;
-  clock.minute = m % 60;
-  int h = clock.hour + m / 60;
-  clock.hour = h % 24;
-  for (int d = h / 24; d > 0; --d) {
-    if (++clock.day > days_in_month[(clock.month + 11) % 12]) {
-      clock.day = 1;
-      clock.month = clock.month % 12 + 1;
-    }
-  }
+  const int millisecond = clock.millisecond;
+  clock = local_time_after(seconds);
+  clock.millisecond = millisecond;
+  if (zone_switch_in > 0) zone_switch_in = zone_switch_in > seconds ? zone_switch_in - seconds : 0;
+}
+
+LocalTime MemoryPlatform::local_time_after(int seconds) {
+  const bool switches = zone_switch_in > 0 && seconds >= zone_switch_in;
+  return moved_on(clock, seconds + (switches ? zone_switch_by : 0));
 }
 
 WrittenByte MemoryPlatform::written(int col, int row) const {

@@ -45,6 +45,7 @@ class MemoryPlatform : public Platform {
   uint8_t read_key_byte() override;
   bool wait_for_key(int timeout_ms) override;
   LocalTime local_time() override { return clock; }
+  LocalTime local_time_after(int seconds) override;
   void set_wake_alarm(uint8_t h, uint8_t m, uint8_t s) override { alarms.push_back({h, m, s}); }
   void run_command(const std::string& command_line, NameText form) override;
   ConsoleOut& console() override { return out; }
@@ -66,6 +67,9 @@ class MemoryPlatform : public Platform {
   // The display becomes cols x rows; every cell shows '~' until painted.
   void resize_later(int new_cols, int new_rows);
   void advance_seconds(int seconds);               // moves the clock on
+  // One idle wait of the code under test: a jump of the clock_jumps, then
+  // the time waited; past idle_limit_seconds in all, IdleTooLong.
+  void idle_for(int timeout_ms);
   // The byte and attribute written into the cell; a cell never written
   // holds the display's own: a space in 07 at first, '~' after a resize.
   WrittenByte written(int col, int row) const;
@@ -96,6 +100,13 @@ class MemoryPlatform : public Platform {
   int idle_seconds = 0;                 // how long the code under test has waited
   int idle_limit_seconds = 3 * 86400;   // a launcher idle past this fails the test
   LocalTime clock;
+  // Jumps of the clock, in seconds, one at each idle wait before it moves on
+  // (a machine that slept, a process stopped, a clock set forward or back).
+  std::deque<int> clock_jumps;
+  // A daylight-saving switch: that many seconds from now the clock jumps by
+  // zone_switch_by seconds (0: none).
+  int zone_switch_in = 0;
+  int zone_switch_by = 0;
   std::vector<AlarmRequest> alarms;
   std::vector<std::string> commands;
   std::vector<std::pair<int, int>> command_cursors;  // the cursor's column and row as each command ran

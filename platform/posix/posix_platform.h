@@ -35,6 +35,7 @@ class PosixPlatform : public Platform {
   bool wait_for_key(int timeout_ms) override;
   void drop_typed_keys() override;
   LocalTime local_time() override { return read_local_time(); }
+  LocalTime local_time_after(int seconds) override { return read_local_time_after(seconds); }
   void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) override;
   void run_command(const std::string& command_line, NameText form) override;
   ConsoleOut& console() override;
