@@ -544,9 +544,24 @@ TEST(FileReplaceOwner, AnotherUserNeverTakesTheFileOrWidensIt) {
   };
   constexpr uid_t kOwner = 1234, kUser = 65534;
   constexpr gid_t kGroup = 5678;
+  // The user must pass every folder above the file, and the suite's folders
+  // take the umask's modes (0700 under 077): the file lives in folders of
+  // this test's own, their modes set outright, right under the temporary
+  // folder, which is left as it is.
+  const std::string top = ::testing::TempDir();
+  std::string base = top + "karvel_owner_XXXXXX";
+  ASSERT_NE(::mkdtemp(base.data()), nullptr) << base;
+  struct Remove {
+    std::string path;
+    ~Remove() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } remove_base{base};
+  ASSERT_EQ(::chmod(base.c_str(), 0711), 0);  // passable, not readable
   for (const auto& c : cases) {
-    std::string dir = fresh_dir();
-    ::chmod(dir.c_str(), 0777);  // a folder the user may write
+    std::string dir = fresh_dir(base + "/");
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);  // a folder the user may write
     std::string path = dir + "state.txt";
     put_file(path, "old\n");
     ASSERT_EQ(::chown(path.c_str(), kOwner, kGroup), 0);
@@ -556,10 +571,13 @@ TEST(FileReplaceOwner, AnotherUserNeverTakesTheFileOrWidensIt) {
       // The user: in the file's group, not its owner.
       gid_t groups[] = {kGroup};
       if (::setgroups(1, groups) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0) ::_exit(99);
+      if (::access(top.c_str(), X_OK) != 0) ::_exit(98);
       ::_exit(static_cast<int>(platform::replace_file_contents(path, "new\n")));
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 98)
+      GTEST_SKIP() << "other users may not pass the temporary folder " << top;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 99) << c.what;
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
