@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a staging tree (DESTDIR and a prefix of its own) puts
-# exactly the files of the uninstall list there, the installed programs
-# answer --version, and the uninstall removes all of it and nothing else.
+# exactly the files of the uninstall list there with the usual modes, the
+# installed programs answer --version, and the uninstall removes all of it
+# and nothing else.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -u
 build=$1 src=$2 version=$3
@@ -18,6 +19,17 @@ listed=$(sed -n 's/^file //p' "$build/install-files.txt" | sort)
 installed=$(cd "$stage$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$listed" = "$installed" ] || complain "installed files differ from the uninstall list:
 $(diff <(echo "$listed") <(echo "$installed"))"
+
+# The modes are the same whatever the umask of the install and the modes of
+# the checkout's files: folders, programs and example scripts 0755, the rest 0644.
+while read -r mode path; do
+  case $path in
+    */bin/* | */examples/*.sh) want=755 ;;
+    *) want=644 ;;
+  esac
+  [ -d "$path" ] && want=755
+  [ "$mode" = "$want" ] || complain "${path#"$stage"} was installed with mode $mode, not $want"
+done < <(find "$stage" -mindepth 1 -printf '%m %p\n')
 
 # Both answer on standard output, with no terminal needed.
 for name in karvel tobrin; do

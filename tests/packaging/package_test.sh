@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package holds the programs, compressed man pages, examples,
-# completion and the copyright file; unpacked into a scratch root, its
-# karvel answers --version. With lintian present, it reports no error and
-# no warning.
+# completion and the copyright file, with Debian's modes; unpacked into a
+# scratch root, its karvel answers --version. With lintian present, it
+# reports no error and no warning.
 # Usage: package_test.sh BUILD_DIR VERSION
 set -u
 build=$1 version=$2
@@ -23,6 +23,22 @@ for path in ./usr/bin/karvel ./usr/bin/tobrin ./usr/share/man/man1/karvel.1.gz .
             ./usr/share/bash-completion/completions/tobrin; do
   grep -qxF "$path" <<<"$contents" || complain "the package lacks $path"
 done
+
+# Folders, the programs and the example scripts 0755, every other file 0644,
+# all of them root's: whatever the umask of the build and the modes of the
+# checkout's files.
+while read -r mode owner _ _ _ path _; do
+  case $mode in
+    d*) want=drwxr-xr-x ;;
+    l*) want=lrwxrwxrwx ;;
+    *) case $path in
+         ./usr/bin/* | ./usr/share/doc/karvel/examples/*.sh) want=-rwxr-xr-x ;;
+         *) want=-rw-r--r-- ;;
+       esac ;;
+  esac
+  [ "$mode" = "$want" ] || complain "$path in the package is $mode, not $want"
+  [ "$owner" = root/root ] || complain "$path in the package belongs to $owner"
+done < <(dpkg-deb -c "$deb")
 
 dpkg -x "$deb" "$tmp/root"
 got=$("$tmp/root/usr/bin/karvel" --version | head -1)
