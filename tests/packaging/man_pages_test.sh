@@ -4,12 +4,16 @@
 # environment variable the programs read.
 # Usage: man_pages_test.sh SOURCE_DIR
 set -u
+# Byte-wise matching: in some locales [A-Z] leaves out I, or [a-z] i.
+export LC_ALL=C
 src=$1
 fail=0
 complain() { echo "FAIL: $*"; fail=1; }
 
 for page in "$src"/man/karvel.1 "$src"/man/tobrin.1; do
-  out=$(groff -ww -z -Tutf8 -t -man "$page" 2>&1) || complain "groff failed on $page"
+  # From standard input: tbl writes the file's name into the text it
+  # passes on, and troff warns on any byte of it outside ASCII.
+  out=$(groff -ww -z -Tutf8 -t -man <"$page" 2>&1) || complain "groff failed on $page"
   [ -z "$out" ] || complain "groff on $page: $out"
   if command -v mandoc >/dev/null; then
     out=$(mandoc -T lint -W warning "$page" 2>&1) || complain "mandoc on $page: $out"
