@@ -23,6 +23,11 @@ if [ "$what" != build ]; then
   # A program's peak memory, measured apart from the test that starts it.
   [ -x /usr/bin/time ] || need+=(time)
 fi
+# The suite also runs under a Turkish locale (where [A-Z] has no I) and a
+# Japanese one; their sources, to generate them from.
+if [ "$what" = test ]; then
+  [ -f /usr/share/i18n/locales/tr_TR ] && [ -f /usr/share/i18n/locales/ja_JP ] || need+=(locales)
+fi
 if [ "$what" = test ] || [ "$what" = package ]; then
   have_cmd dpkg-shlibdeps || need+=(dpkg-dev)
   have_cmd strip || need+=(binutils)
@@ -57,13 +62,39 @@ if [ "$what" = bench ]; then
   have_cmd python3 || need+=(python3)
   [ -x /usr/bin/time ] || need+=(time)
 fi
-[ ${#need[@]} -eq 0 ] && exit 0
-if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing: ${need[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${need[@]}" >/dev/null
-else
-  echo "Missing packages. Run:  sudo apt-get install -y ${need[*]}" >&2
-  exit 1
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${need[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${need[@]}" >/dev/null
+  else
+    echo "Missing packages. Run:  sudo apt-get install -y ${need[*]}" >&2
+    exit 1
+  fi
+fi
+# The locales themselves, generated once; named in /etc/locale.gen so that a
+# later locale-gen keeps them. The plain suite runs without them, so only
+# root is held to it.
+if [ "$what" = test ]; then
+  missing=()
+  for name in tr_TR ja_JP; do
+    locale -a 2>/dev/null | grep -qixF "$name.utf8" || missing+=("$name.UTF-8")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+      echo "Generating locales: ${missing[*]}"
+      for name in "${missing[@]}"; do
+        if grep -qE "^# *$name UTF-8\$" /etc/locale.gen 2>/dev/null; then
+          sed -i "s/^# *$name UTF-8\$/$name UTF-8/" /etc/locale.gen
+        elif ! grep -qE "^$name UTF-8\$" /etc/locale.gen 2>/dev/null; then
+          echo "$name UTF-8" >>/etc/locale.gen
+        fi
+      done
+      locale-gen --keep-existing >/dev/null
+    else
+      echo "Note: the locales ${missing[*]} are missing (the suite under them needs them). Run:" >&2
+      echo "  sudo sh -c 'localedef -i tr_TR -f UTF-8 tr_TR.UTF-8; localedef -i ja_JP -f UTF-8 ja_JP.UTF-8'" >&2
+    fi
+  fi
 fi
