@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,8 @@ namespace {
 // short enough that a signal still ends the run promptly.
 constexpr int kLockWaitMs = 1000;
 constexpr int kLockNapMs = 5;
+// How long a writer that still holds the old file open is waited for.
+constexpr int kWriterWaitMs = 500;
 
 long system_write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
 
@@ -270,7 +273,94 @@ bool make_like(int fd, int original_fd, const struct stat& original) {
   return copy_attributes(original_fd, fd);
 }
 
-// kReplaced, kFailed, or kRewritten by way of the in-place path where the
+// The file that was read, open as original_fd, still holds what was read:
+// the same size, modification time and every byte. A save that reached it
+// after it was read (an append, a rewrite in place) shows here.
+bool unchanged_since_read(int original_fd, const struct stat& original, std::string_view original_bytes) {
+  struct stat now {};
+  if (::fstat(original_fd, &now) != 0 || now.st_size != static_cast<off_t>(original_bytes.size()) ||
+      now.st_mtim.tv_sec != original.st_mtim.tv_sec || now.st_mtim.tv_nsec != original.st_mtim.tv_nsec)
+    return false;
+  std::string bytes;
+  return read_whole(original_fd, bytes) && bytes == original_bytes;
+}
+
+// Whether no one holds the file open for writing, waiting a little for one
+// who does to finish: a writer that opened the old file before the swap
+// would write into a file that is about to go. A read lease is granted only
+// while nobody has the file open for writing. Where leases are not to be had
+// (another owner's file, a filesystem without them) nothing can be told:
+// true, and that window stays.
+bool no_writer_holds(int fd) {
+#if defined(__linux__)
+  for (int waited = 0; waited < kWriterWaitMs; waited += kLockNapMs) {
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+      (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
+      return true;
+    }
+    if (errno != EAGAIN) return true;
+    nap_ms(kLockNapMs);
+  }
+  return false;
+#else
+  (void)fd;
+  return true;
+#endif
+}
+
+enum class Swap {
+  kDone,         // the new content stands at the name, the old file is gone
+  kChanged,      // a save came meanwhile: it stands at the name, the new content is gone
+  kUnsupported,  // no exchange of names here (the platform or the filesystem)
+  kFailed,
+};
+
+// Swaps the temporary file in and looks at what it displaced, so that no
+// save that lands before the swap is lost: the name is never without a
+// file, and a save found in what was displaced goes straight back. An
+// editor's save (a new file renamed over the name) displaces another file
+// than the one read; an append or a rewrite in place changes the one read.
+// A writer that still holds the old file open is waited for (no_writer_holds)
+// and what it wrote is then seen, so that only a writer that keeps it open
+// longer than that, or one that leases cannot tell of, can still lose a write.
+Swap swap_in(const std::string& temp, const std::string& target, int original_fd, const struct stat& original,
+             std::string_view original_bytes, const struct stat& ours) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+    return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? Swap::kUnsupported : Swap::kFailed;
+  // The temporary name now holds what stood at the name.
+  struct stat displaced {};
+  if (::lstat(temp.c_str(), &displaced) == 0 && same_file(displaced, original) && no_writer_holds(original_fd) &&
+      unchanged_since_read(original_fd, original, original_bytes)) {
+    ::unlink(temp.c_str());
+    return Swap::kDone;
+  }
+  // Back at once, unless a later save holds the name already.
+  struct stat at_name {};
+  if (::lstat(target.c_str(), &at_name) == 0 && same_file(at_name, ours))
+    (void)::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+  ::unlink(temp.c_str());
+  return Swap::kChanged;
+#else
+  (void)temp, (void)target, (void)original_fd, (void)original, (void)original_bytes, (void)ours;
+  return Swap::kUnsupported;
+#endif
+}
+
+// Without an exchange: the last look at the file read, then the rename.
+// What remains: a save between the two, and a writer that opened the old
+// file before the rename and writes to it after.
+Swap rename_in(const std::string& temp, const std::string& target, int original_fd, const struct stat& original,
+               std::string_view original_bytes) {
+  if (!unchanged_since_read(original_fd, original, original_bytes)) {
+    ::unlink(temp.c_str());
+    return Swap::kChanged;
+  }
+  return ::rename(temp.c_str(), target.c_str()) == 0 ? Swap::kDone : Swap::kFailed;
+}
+
+// kReplaced, kFailed, kChanged when a save came while the new content was
+// being written, or kRewritten by way of the in-place path where the
 // temporary file cannot be made what the original is.
 ReplaceResult replace_through_temporary(const std::string& target, const std::string& temp, int fd,
                                         int original_fd, const struct stat& original, std::string_view original_bytes,
@@ -280,13 +370,17 @@ ReplaceResult replace_through_temporary(const std::string& target, const std::st
     ::unlink(temp.c_str());
     return rewrite_in_place(target, original, original_bytes, content, write_fn);
   }
-  bool ok = write_all(fd, content, write_fn) && ::fsync(fd) == 0;
+  struct stat ours {};
+  bool ok = write_all(fd, content, write_fn) && ::fsync(fd) == 0 && ::fstat(fd, &ours) == 0;
   ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temp.c_str(), target.c_str()) == 0) {
+  Swap swap = ok ? swap_in(temp, target, original_fd, original, original_bytes, ours) : Swap::kFailed;
+  if (swap == Swap::kUnsupported) swap = rename_in(temp, target, original_fd, original, original_bytes);
+  if (swap == Swap::kDone) {
     // The new name survives a power cut as well as a kill.
     sync_folder(folder_of(target));
     return ReplaceResult::kReplaced;
   }
+  if (swap == Swap::kChanged) return ReplaceResult::kChanged;
   ::unlink(temp.c_str());
   return ReplaceResult::kFailed;
 }

@@ -185,28 +185,43 @@ ReplaceResult replace_file_contents(const std::string& path, std::string_view co
     return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? ReplaceResult::kMissing : ReplaceResult::kFailed;
   }
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return ReplaceResult::kFailed;
+  // Checked with writers shut out, and kept shut out (no one may write,
+  // replace or rename the file while this handle is open) until just before
+  // the rename: the window left for a save is between the two calls. A save
+  // by someone else since the read stays, and the next run compacts it.
+  HANDLE guard = INVALID_HANDLE_VALUE;
   if (read_as) {
-    // Checked with writers shut out; a save by someone else since the read
-    // stays, and the next run compacts it.
-    HANDLE h = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return ReplaceResult::kFailed;
+    guard = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (guard == INVALID_HANDLE_VALUE) return ReplaceResult::kFailed;
     std::string original;
-    const bool same = still_as_read(h, *read_as, original);
-    CloseHandle(h);
-    if (original == content) return ReplaceResult::kUnchanged;
-    if (!same) return ReplaceResult::kChanged;
+    const bool same = still_as_read(guard, *read_as, original);
+    if (original == content || !same) {
+      CloseHandle(guard);
+      return original == content ? ReplaceResult::kUnchanged : ReplaceResult::kChanged;
+    }
   }
-  if (link_count(target) > 1) return rewrite_in_place(target, content, write_fn);
+  auto release_guard = [&] {
+    if (guard != INVALID_HANDLE_VALUE) CloseHandle(guard);
+    guard = INVALID_HANDLE_VALUE;
+  };
+  if (link_count(target) > 1) {
+    release_guard();
+    return rewrite_in_place(target, content, write_fn);
+  }
 
   std::wstring temp;
   int fd = create_temp_beside(target, temp);
-  if (fd < 0) return rewrite_in_place(target, content, write_fn);
+  if (fd < 0) {
+    release_guard();
+    return rewrite_in_place(target, content, write_fn);
+  }
   bool ok = write_all(fd, content, write_fn) && flush_to_disk(fd);
   ok = ::_close(fd) == 0 && ok;
   // The hidden and system flags belong to the file, not to its content.
   DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                              FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
   if (ok && kept) SetFileAttributesW(temp.c_str(), kept);
+  release_guard();
   if (ok && MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return ReplaceResult::kReplaced;
   SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);

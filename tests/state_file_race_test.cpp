@@ -1,0 +1,112 @@
+// A user's save that lands while the launcher rewrites the timer state file
+// is never lost: a repeatable stress test, each round's moment drawn from a
+// fixed seed, the whole bounded to a few seconds.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "launcher/core/menu_file.h"
+#include "launcher/timers/write_back.h"
+#include "platform/memory/memory_platform.h"
+#include "tests/sjis_helper.h"
+
+namespace {
+
+const std::string kMenu = crlf_lines({":KARVEL_INI", "{ 0}", "[&Mail]", "ID=3", "[E&xit]", "ID=9", ":END_KARVEL_INI"});
+// A line that every reading of the rewrite keeps, whether it reads the file
+// before or after the save: only its absence shows a lost save.
+const std::string kSaved = "# saved by the user\r\n";
+
+void put_file(const std::string& path, std::string_view bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+enum class Save { kAppend, kEditor };
+
+// What a shell's >> or an editor (a new file renamed over the name) does.
+void save(const std::string& path, const std::string& original, Save how) {
+  if (how == Save::kAppend) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    if (fd >= 0) {
+      (void)!::write(fd, kSaved.data(), kSaved.size());
+      ::close(fd);
+    }
+    return;
+  }
+  put_file(path + ".swp", original + kSaved);
+  std::rename((path + ".swp").c_str(), path.c_str());
+}
+
+// One run's read and write-back with a save `delay` after the write-back
+// starts; whether the save is still in the file afterwards.
+bool save_survives(const std::string& dir, const std::string& original, Save how, std::chrono::microseconds delay) {
+  const std::string menu = dir + "menu.bat", path = dir + "state.txt";
+  put_file(menu, kMenu);
+  put_file(path, original);
+  platform::MemoryPlatform p;
+  karvel::Launcher k(p);
+  karvel::read_menu_file(k, menu, karvel::kMenuDefinition);
+  karvel::read_menu_file(k, path, karvel::kTimerState);
+  const auto start = std::chrono::steady_clock::now();
+  std::thread saver([&] {
+    std::this_thread::sleep_until(start + delay);
+    save(path, original, how);
+  });
+  karvel::write_back_state_file(k, path);
+  saver.join();
+  return read_file_bytes(path).find(kSaved) != std::string::npos;
+}
+
+// How long one write-back of the file takes here, so that the saves fall
+// within it on a fast machine and a slow one alike.
+std::chrono::microseconds write_back_time(const std::string& dir, const std::string& original) {
+  const std::string menu = dir + "menu.bat", path = dir + "state.txt";
+  put_file(menu, kMenu);
+  put_file(path, original);
+  platform::MemoryPlatform p;
+  karvel::Launcher k(p);
+  karvel::read_menu_file(k, menu, karvel::kMenuDefinition);
+  karvel::read_menu_file(k, path, karvel::kTimerState);
+  const auto start = std::chrono::steady_clock::now();
+  karvel::write_back_state_file(k, path);
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+}
+
+int lost_saves(const std::string& original, Save how, int rounds, unsigned seed) {
+  const std::string dir = temp_dir();
+  const auto window = std::max(write_back_time(dir, original), std::chrono::microseconds(4000));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long> moment(0, window.count());
+  int lost = 0;
+  for (int round = 0; round < rounds; ++round)
+    if (!save_survives(dir, original, how, std::chrono::microseconds(moment(random)))) ++lost;
+  return lost;
+}
+
+std::string long_state_file(int lines) {
+  std::string s;
+  for (int i = 0; i < lines / 2; ++i) s += "ID=3\r\nSTARTTIME=1" + std::to_string(i % 10) + ":00\r\n";
+  return s + "change\r\n";
+}
+
+}  // namespace
+
+TEST(StateFileRace, ASaveDuringTheRewriteIsNeverLost) {
+  const std::string small = crlf_lines({"ID=3", "STARTTIME=10:00", "STARTTIME=11:00", "change"});
+  EXPECT_EQ(lost_saves(small, Save::kAppend, 300, 1), 0) << "of 300 appends";
+  EXPECT_EQ(lost_saves(small, Save::kEditor, 300, 2), 0) << "of 300 editor's saves";
+}
+
+TEST(StateFileRace, ASaveDuringTheRewriteOfALargeFileIsNeverLost) {
+  const std::string large = long_state_file(600000);
+  EXPECT_EQ(lost_saves(large, Save::kAppend, 20, 3), 0) << "of 20 appends";
+  EXPECT_EQ(lost_saves(large, Save::kEditor, 20, 4), 0) << "of 20 editor's saves";
+}
