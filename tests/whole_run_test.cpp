@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "launcher/core/file_lines.h"
 #include "launcher/core/menu_file.h"
 #include "launcher/core/run.h"
 #include "launcher/timers/write_back.h"
@@ -293,6 +294,41 @@ TEST(WriteBack, KeepsEveryLineItDoesNotTakeInItsPlace) {
   karvel::read_menu_file(k, write_temp_file("s.txt", "ID=3\nCHECK=on\0x\ninfo=a\0b.txt\n"s), karvel::kTimerState);
   EXPECT_EQ(k.table.items[0].check_mode, 1);
   EXPECT_EQ(k.settings.info, "a");
+}
+
+// The reader takes a long line in pieces; what the rewrite keeps goes back
+// whole, whatever its length.
+TEST(WriteBack, KeptLinesOfAnyLengthGoBackWhole) {
+  const size_t piece = karvel::FileLines::kMaxPiece;
+  std::string shift_jis;
+  while (shift_jis.size() < 200000) shift_jis += sjis("予定表");
+  const std::string with_nul = std::string(piece + 3, 'n') + std::string(1, '\0') + std::string(piece, 'z');
+  struct Case {
+    const char* what;
+    std::string line;
+  } cases[] = {
+      {"a comment of 70,004 bytes", "#" + std::string(70003, 'c')},
+      {"a line of exactly one piece", std::string(piece, 'p')},
+      {"one byte past a piece", std::string(piece + 1, 'q')},
+      {"a line of 1 MB", std::string(1 << 20, 'm')},
+      {"200 KB of Shift-JIS, cut inside its characters", shift_jis},
+      {"a NUL in its second piece", with_nul},
+  };
+  // Compared whole, shown by their sizes: a failure of a megabyte's text is no help.
+  auto same = [](const std::string& got, const std::string& want) {
+    return ::testing::AssertionResult(got == want) << got.size() << " bytes for " << want.size();
+  };
+  for (const auto& c : cases) {
+    const std::string state = c.line + "\nID=3\nSTARTTIME=10:00\nSTARTTIME=11:00\nchange\n";
+    EXPECT_TRUE(same(state_after(state), c.line + "\nID=3\nSTARTTIME=11:00\n")) << c.what;
+    const std::string under_item = "ID=3\n" + c.line + "\nchange\n";
+    EXPECT_TRUE(same(state_after(under_item), "ID=3\n" + c.line + "\n")) << c.what << ", under an item";
+  }
+  // The menu file's own change line asks for the whole file.
+  const std::string asks = crlf_lines({":KARVEL_INI", "change", "{ 0}", "[a]", "ID=3", ":END_KARVEL_INI"});
+  const std::string last = std::string(3 * piece + 7, 'e');
+  EXPECT_TRUE(same(state_after("ID=3\nSTARTTIME=10:00\nSTARTTIME=11:00\n" + last, asks), "ID=3\nSTARTTIME=11:00\n" + last + "\n"))
+      << "the last line of a file without a line end";
 }
 
 TEST(WriteBack, AMenuDefinitionFileIsNeverRewrittenAsTheStateFile) {

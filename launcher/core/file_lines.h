@@ -38,6 +38,8 @@ class FileLines {
   std::string_view raw() const { return lines_.raw(); }
   // The line last given holds only ASCII bytes.
   bool ascii() const { return lines_.ascii(); }
+  // The line last given is a piece of a longer line, which the next continues.
+  bool cut() const { return lines_.cut(); }
   // Bytes the buffer holds: the same for a line of any length.
   size_t capacity() const { return capacity_; }
 

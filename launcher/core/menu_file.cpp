@@ -30,6 +30,8 @@ struct Reading {
   int16_t current_menu = -1;
   int selected_item = -1;   // mode 1: the item chosen by the last "ID=" line
   bool no_nul = false;      // mode 1: the line being parsed is known to hold no NUL
+  bool continues = false;   // mode 1: the line goes on from the piece before it (a line cut in pieces)
+  size_t kept_end = 0;      // mode 1: where the store ended after the last kept line
 };
 
 inline std::string_view strip_leading_blanks(std::string_view line) {
@@ -132,9 +134,17 @@ std::string_view up_to_nul(std::string_view line) {
 
 // A line of the timer state file that the reader does not take goes back
 // into the rewritten file as it stands, under the item it stood under.
-void keep_line(Launcher& k, const Reading& r, std::string_view whole_own) {
-  const bool in_group = r.selected_item >= 0;
-  store_kept_line(k.store, whole_own, in_group, in_group ? k.table.items[static_cast<size_t>(r.selected_item)].id : 0);
+// A piece that goes on from a kept piece is kept with it, so that the line
+// goes back whole, however long.
+void keep_line(Launcher& k, Reading& r, std::string_view whole_own) {
+  if (r.continues && r.kept_end == k.store.store_used && k.store.store_used != 0) {
+    store_line_tail(k.store, whole_own);
+  } else {
+    const bool in_group = r.selected_item >= 0;
+    store_kept_line(k.store, whole_own, in_group,
+                    in_group ? k.table.items[static_cast<size_t>(r.selected_item)].id : 0);
+  }
+  r.kept_end = k.store.store_used;
 }
 
 // whole_line and whole_own: the line with the bytes after a NUL, which the
@@ -196,11 +206,13 @@ class LineFeed {
   void byte_order_mark() { decided_ = utf8_ = true; }
   // kReadOk, or the parser's error (the reading ends there). ascii: the
   // line holds no other byte.
-  int16_t take(std::string_view line, bool ascii) {
-    if (decided_) return utf8_ ? parse_converted(line) : parse_(line, line);
-    if (held_.empty() && ascii) return parse_(line, line);
+  // continues: the line goes on from the one before (a piece of a longer line).
+  int16_t take(std::string_view line, bool ascii, bool continues = false) {
+    if (decided_) return utf8_ ? parse_converted(line, continues) : parse_(line, line, continues);
+    if (held_.empty() && ascii) return parse_(line, line, continues);
     evidence_.add(line);
     held_.append(line).push_back('\n');
+    held_continues_.push_back(continues);
     return held_.size() > kHeldBytes ? finish() : kReadOk;
   }
   // The end of the lines, or of what may be held: the held ones are parsed
@@ -210,11 +222,15 @@ class LineFeed {
     decided_ = true;
     std::string held = std::move(held_);
     held_.clear();
-    for (std::string_view rest = held; !rest.empty();) {
+    std::vector<bool> continues = std::move(held_continues_);
+    held_continues_.clear();
+    size_t index = 0;
+    for (std::string_view rest = held; !rest.empty(); ++index) {
       size_t end = rest.find('\n');
       std::string_view own = rest.substr(0, end);
       rest.remove_prefix(end + 1);
-      int16_t step = utf8_ ? parse_converted(own) : parse_(own, own);
+      const bool goes_on = continues[index];
+      int16_t step = utf8_ ? parse_converted(own, goes_on) : parse_(own, own, goes_on);
       if (step != kReadOk) return step;
     }
     return kReadOk;
@@ -223,9 +239,9 @@ class LineFeed {
   bool utf8() const { return utf8_; }
 
  private:
-  int16_t parse_converted(std::string_view own) {
+  int16_t parse_converted(std::string_view own, bool continues) {
     converted_ = platform::utf8_to_cp932(own);
-    return parse_(std::string_view(converted_), own);
+    return parse_(std::string_view(converted_), own, continues);
   }
 
   Parse parse_;
@@ -233,6 +249,7 @@ class LineFeed {
   bool utf8_ = false;
   Utf8Evidence evidence_;  // of the held lines
   std::string held_;       // each held line followed by a line feed
+  std::vector<bool> held_continues_;  // of each held line: it goes on from the one before
   std::string converted_;
 };
 
@@ -247,7 +264,7 @@ int16_t finish_definition(Launcher& k, Feed& feed) {
 // The block between the marker lines.
 int16_t read_definition(Launcher& k, std::FILE* file) {
   Reading r{kMenuDefinition};
-  LineFeed feed([&](std::string_view line, std::string_view own) {
+  LineFeed feed([&](std::string_view line, std::string_view own, bool) {
     return menu_section_line(k, r, strip_leading_blanks(line), strip_leading_blanks(own));
   });
   FileLines lines(file);
@@ -296,11 +313,12 @@ std::string first_line_end(std::FILE* file) {
 int16_t read_state_lines(Launcher& k, FileLines& lines) {
   Reading r{kTimerState};
   const auto first_with_id = first_items_by_id(k);
-  LineFeed feed([&](std::string_view line, std::string_view own) {
+  LineFeed feed([&](std::string_view line, std::string_view own, bool continues) {
+    r.continues = continues;
     return state_file_line(k, r, first_with_id, line, own);
   });
   std::string_view line;
-  bool first = true;
+  bool first = true, continues = false;
   while (lines.next(line)) {
     if (first && strip_byte_order_mark(line)) {
       feed.byte_order_mark();
@@ -313,7 +331,8 @@ int16_t read_state_lines(Launcher& k, FileLines& lines) {
     // Nearly every line: the reader has found no NUL in it, and a line parsed
     // at once need not look again (one held for later is looked at then).
     r.no_nul = whole.size() == line.size();
-    const int16_t step = feed.take(whole, lines.ascii());
+    const int16_t step = feed.take(whole, lines.ascii(), continues);
+    continues = lines.cut();
     r.no_nul = false;
     if (step != kReadOk) return step;
   }

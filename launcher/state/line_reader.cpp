@@ -58,12 +58,14 @@ LineReader::Step LineReader::next_slow(std::string_view& line, size_t lf, size_t
   if (lf < pos_ + window && lf - start - (lf > start && data_[lf - 1] == '\r') < max_piece_) {
     length = lf - start - (lf > start && data_[lf - 1] == '\r');
     pos_ = lf + 1;
+    cut_ = false;
   } else if (avail <= max_piece_ && more_to_come_) {
     return Step::need_more;
   } else {
     // A piece of a longer line, or the last line of bytes without a line end.
     length = avail < max_piece_ ? avail : max_piece_;
     pos_ = start + length;
+    cut_ = length == max_piece_ && (pos_ < size_ || more_to_come_);
   }
   raw_ = std::string_view(data_ + start, length);
   line = raw_;

@@ -43,6 +43,7 @@ class LineReader {
         raw_ = taken;
         line = taken;
         ascii_ = true;
+        cut_ = false;
         return Step::line;
       }
     }
@@ -53,6 +54,9 @@ class LineReader {
   std::string_view raw() const { return raw_; }
   // The line last given (up to its NUL) holds only ASCII bytes.
   bool ascii() const { return ascii_; }
+  // The line last given is a piece cut from a longer line: the next one
+  // continues it, with no line end between them in the bytes.
+  bool cut() const { return cut_; }
   // Where the unread bytes begin in those handed over, and how many there are.
   size_t unread_from() const { return pos_; }
   size_t unread() const { return size_ - pos_; }
@@ -91,6 +95,7 @@ class LineReader {
   size_t unusual_ = 0;
   std::string_view raw_;
   bool ascii_ = true;
+  bool cut_ = false;
 };
 
 }  // namespace karvel
