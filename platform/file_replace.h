@@ -93,6 +93,14 @@ FileIdentity which_open_file(std::FILE* file);
 // inode, or volume and file index. False when either cannot be looked at.
 bool same_file(const std::string& a, const std::string& b);
 
+// The path reaches its file through a symbolic link that the kernel's
+// fs.protected_symlinks would not follow for this user: one in a sticky
+// folder that others may write (as the system's temporary folder is), owned
+// by neither the user running nor the folder's owner. Another user may have
+// planted it there to point at any file, so the file is not the user's to
+// rewrite. False where the system has no such folders.
+bool through_planted_link(const std::string& path);
+
 // Writes content as the file at path, holding an advisory lock on the file
 // meanwhile, so that two programs replacing it at once take turns (the second
 // waits about a second at most, then fails). With read_as, only while the

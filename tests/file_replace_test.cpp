@@ -22,6 +22,7 @@
 
 #include "launcher/core/file_lines.h"
 #include "launcher/core/menu_file.h"
+#include "launcher/core/run.h"
 #include "launcher/timers/write_back.h"
 #include "platform/file_replace.h"
 #include "platform/memory/memory_platform.h"
@@ -603,4 +604,48 @@ TEST(FileReplaceAttributes, ExtendedAttributesAreKept) {
   char value[16] = {};
   EXPECT_EQ(::getxattr(path.c_str(), "user.karvel.test", value, sizeof value), 4);
   EXPECT_STREQ(value, "kept");
+}
+
+// ---- A symbolic link planted in a shared folder
+
+// As the kernel's protected_symlinks: in a sticky folder that everyone may
+// write, a link counts only when it is the user's own or the folder owner's.
+TEST(FileReplacePlantedLink, ALinkOfAnotherUserInASharedFolderIsNotFollowed) {
+  const std::string dir = fresh_dir();
+  const std::string shared = dir + "shared", target = dir + "target.txt";
+  fs::create_directories(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  put_file(target, "ID=3\nSTARTTIME=10:00\nSTARTTIME=11:00\nchange\n");
+  const std::string link = shared + "/state.txt";
+  fs::create_symlink(target, link);
+  EXPECT_FALSE(platform::through_planted_link(link)) << "the user's own link";
+  EXPECT_FALSE(platform::through_planted_link(target)) << "no link at all";
+  const std::string plain = dir + "plain";
+  fs::create_directories(plain);
+  fs::create_symlink(target, plain + "/state.txt");
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's link needs root to make";
+  ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::lchown((plain + "/state.txt").c_str(), 65534, 65534), 0);
+  EXPECT_TRUE(platform::through_planted_link(link)) << "another user's link in the shared folder";
+  EXPECT_TRUE(platform::through_planted_link(shared + "/../shared/./state.txt")) << "however the path is written";
+  EXPECT_FALSE(platform::through_planted_link(plain + "/state.txt")) << "a folder not shared";
+  // Through a link of the user's own that leads to the planted one.
+  fs::create_symlink(link, dir + "mine.txt");
+  EXPECT_TRUE(platform::through_planted_link(dir + "mine.txt"));
+  // The folder's owner's link counts as the user's.
+  ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  EXPECT_FALSE(platform::through_planted_link(link)) << "the folder owner's link";
+
+  // A run that names it: one line, and the target as it was.
+  ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const std::string menu = dir + "menu.bat";
+  put_file(menu, kMenu);
+  platform::MemoryPlatform p;
+  p.type_later("\x1b");
+  const char* argv[] = {"karvel", menu.c_str(), link.c_str()};
+  karvel::run_karvel(3, argv, p, nullptr, karvel::UserEnvironment{});
+  EXPECT_EQ(p.out.bytes, sjis("タイマー状態ファイルは他のユーザーのシンボリックリンクなので、書き換えません。\n"));
+  EXPECT_EQ(read_file_bytes(target), "ID=3\nSTARTTIME=10:00\nSTARTTIME=11:00\nchange\n");
 }

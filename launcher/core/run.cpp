@@ -131,6 +131,10 @@ int read_files_and_decide(Launcher& k, int argc, const char* const* argv) {
     out.text(texts::kStateFileIsMenu);
     state_path = nullptr;
   }
+  if (state_path && k.store.change_flag && platform::through_planted_link(state_path)) {
+    out.text(texts::kStateFileIsPlantedLink);
+    state_path = nullptr;
+  }
   apply_user_colors(k);
   out.flush();
   return show_menu_and_decide(k, state_path);

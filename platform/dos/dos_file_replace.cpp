@@ -203,6 +203,9 @@ bool state_file_names(const std::string& path, StateFileNames& names) {
   return true;
 }
 
+// DOS has neither symbolic links nor other users.
+bool through_planted_link(const std::string&) { return false; }
+
 ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn,
                                     const FileIdentity* read_as) {
   if (!write_fn) write_fn = dos_write_function;

@@ -434,6 +434,58 @@ bool same_file(const std::string& a, const std::string& b) {
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && same_file(sa, sb);
 }
 
+bool through_planted_link(const std::string& path) {
+  // The components still to walk, last first; a link's target is put in
+  // front of what follows it. Forty links at most, as the kernel allows.
+  std::vector<std::string> rest;
+  auto push_components = [&](const std::string& text) {
+    std::vector<std::string> parts;
+    for (size_t at = 0; at <= text.size();) {
+      size_t slash = text.find('/', at);
+      if (slash == std::string::npos) slash = text.size();
+      if (slash > at) parts.push_back(text.substr(at, slash - at));
+      at = slash + 1;
+    }
+    rest.insert(rest.end(), parts.rbegin(), parts.rend());
+  };
+  std::string folder;
+  if (path.empty() || path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return false;
+    folder = cwd;
+  }
+  push_components(path);
+  for (int links = 0; !rest.empty();) {
+    const std::string part = rest.back();
+    rest.pop_back();
+    if (part == ".") continue;
+    if (part == "..") {
+      folder = folder_of(folder.empty() ? "/" : folder);
+      if (folder == "/") folder.clear();
+      continue;
+    }
+    const std::string at = folder + "/" + part;
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) return false;  // nothing there: nothing to rewrite through it
+    if (!S_ISLNK(st.st_mode)) {
+      folder = at;
+      continue;
+    }
+    struct stat in {};
+    if (::stat(folder.empty() ? "/" : folder.c_str(), &in) != 0) return false;
+    const bool shared = (in.st_mode & S_ISVTX) && (in.st_mode & S_IWOTH);
+    if (shared && st.st_uid != ::geteuid() && st.st_uid != in.st_uid) return true;
+    if (++links > 40) return false;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
+    if (n < 0) return false;
+    const std::string to(target, static_cast<size_t>(n));
+    if (!to.empty() && to[0] == '/') folder.clear();
+    push_components(to);
+  }
+  return false;
+}
+
 ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn,
                                     const FileIdentity* read_as) {
   if (!write_fn) write_fn = system_write;

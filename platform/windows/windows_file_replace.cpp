@@ -175,6 +175,10 @@ bool same_file(const std::string& a, const std::string& b) {
          ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
+// Windows has no sticky folders shared by everyone in the POSIX sense; its
+// temporary folders are each user's own.
+bool through_planted_link(const std::string&) { return false; }
+
 ReplaceResult replace_file_contents(const std::string& path, std::string_view content, WriteFunction write_fn,
                                     const FileIdentity* read_as) {
   if (!write_fn) write_fn = system_write;
