@@ -206,7 +206,7 @@ struct Outcome {
 
 // Where the clock stood when the key loop last looked at it.
 struct ClockLook {
-  long long day = 0;   // days since 1 January 1970
+  int32_t day = 0;     // days since 1 January 1970
   int32_t minute = 0;  // minute of the day
 };
 

@@ -178,7 +178,7 @@ ClockLook clock_look(const platform::LocalTime& t) {
 
 StartTimeDue clock_reaches(const ClockLook& previous, const ClockLook& now, int32_t next) {
   if (now.minute == next) return StartTimeDue::kOnTime;
-  const long long passed = (now.day - previous.day) * 1440 + now.minute - previous.minute;
+  const long long passed = (now.day - previous.day) * 1440LL + now.minute - previous.minute;
   if (passed <= 1) return StartTimeDue::kNo;  // the next minute, the same or a clock set back
   if (passed >= 1440) return StartTimeDue::kLate;  // a day or more passes over every minute
   return minutes_ahead(next, previous.minute) <= minutes_ahead(now.minute, previous.minute) ? StartTimeDue::kLate
