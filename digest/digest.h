@@ -31,6 +31,13 @@ struct DigestTexts {
   // Mail arrived: a mail line was kept, handed out or left out.
   bool has_mail() const { return mail_seen || mail_left_out; }
   bool mail_seen = false;
+  // The log as the scan found it: the bytes it read, and whether the file
+  // was shortened while it was read (then the texts may contradict each
+  // other). A scan that reads the log again sets log_read_before to what the
+  // first one read: a log shorter than that has changed too.
+  uint64_t log_read = 0;
+  uint64_t log_read_before = 0;
+  bool log_changed = false;
 };
 
 // The program's bounds: some 60,000 mail lines, and far more forecasts than
@@ -47,7 +54,8 @@ inline constexpr size_t kMailBuffer = 256;
 inline constexpr size_t kWeatherBuffer = 128;
 
 // Whole program run; returns the exit code (1 mail, 0 none, 2 the digest
-// could not be written, 255 no argument). Messages about the run go to err.
+// could not be written or the log changed while it was read, 255 no
+// argument). Messages about the run go to err.
 int run_tobrin(int argc, const char* const* argv, const platform::LocalTime& now, platform::ConsoleOut& out,
                platform::ConsoleOut& err);
 

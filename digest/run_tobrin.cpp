@@ -38,12 +38,17 @@ bool shows_information(int argc, const char* const* argv, platform::ConsoleOut& 
   return true;
 }
 
-// code, once all of the output is written; 2 when it could not be.
-// Standard output is what failed: the message goes beside it.
-int written(platform::ConsoleOut& out, platform::ConsoleOut& err, int code) {
+// code, once all of the output is written; 2 when it could not be, or when
+// the log changed while it was read. Standard output is what failed: the
+// message goes beside it.
+int written(platform::ConsoleOut& out, platform::ConsoleOut& err, int code, bool log_changed = false) {
   out.flush();
   if (out.failed()) {
     err.text(texts::kWriteFailed);
+    code = 2;
+  }
+  if (log_changed) {
+    err.text(texts::kLogChanged);
     code = 2;
   }
   err.flush();
@@ -52,12 +57,15 @@ int written(platform::ConsoleOut& out, platform::ConsoleOut& err, int code) {
 
 // The mail lines of the whole log, scanned again from its start and handed
 // to out as they come, so that none is left out and none is kept long.
-void print_every_mail_line(std::FILE* log, platform::ConsoleOut& out) {
+// False when the log is no longer what the first scan read (first_read bytes).
+bool print_every_mail_line(std::FILE* log, uint64_t first_read, platform::ConsoleOut& out) {
   DigestTexts again;
   again.weather_bound = kWeatherTextBound;
+  again.log_read_before = first_read;
   again.mail_out = [&out](std::string_view part) { out.text(part); };
   scan_log_stream(log, again);
   out.text(again.mail_text);
+  return !again.log_changed;
 }
 
 }  // namespace
@@ -79,6 +87,12 @@ int run_tobrin(int argc, const char* const* argv, const platform::LocalTime& now
   texts.weather_bound = kWeatherTextBound;
   std::FILE* log = open_log(make_log_path(argv[1], now));
   if (log) scan_log_stream(log, texts);
+  if (texts.log_changed) {
+    // Its header could say that mail arrived while no mail line follows:
+    // no digest at all.
+    std::fclose(log);
+    return written(out, err, 2, true);
+  }
 
   char stamp[48];
   std::snprintf(stamp, sizeof stamp, "%d/%02d %02d:%02d ", now.month, now.day, now.hour, now.minute);
@@ -92,15 +106,16 @@ int run_tobrin(int argc, const char* const* argv, const platform::LocalTime& now
   out.text(texts.weather_text);
   const bool every_mail =
       texts.mail_left_out && platform::is_regular_file(log) && std::fseek(log, 0, SEEK_SET) == 0;
+  bool changed = false;
   if (every_mail) {
     std::string().swap(texts.mail_text);  // the lines come again
-    print_every_mail_line(log, out);
+    changed = !print_every_mail_line(log, texts.log_read, out);
   } else {
     out.text(texts.mail_text);
   }
   if (log) std::fclose(log);
-  if (texts.weather_left_out || (texts.mail_left_out && !every_mail)) err.text(texts::kPartLeftOut);
-  return written(out, err, texts.has_mail() ? 1 : 0);
+  if (!changed && (texts.weather_left_out || (texts.mail_left_out && !every_mail))) err.text(texts::kPartLeftOut);
+  return written(out, err, texts.has_mail() ? 1 : 0, changed);
 }
 
 }  // namespace digest

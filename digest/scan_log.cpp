@@ -44,6 +44,8 @@ void scan_log_stream(std::FILE* file, DigestTexts& texts, const textscan::ScanOp
       take_usage_time(text, texts);
     }
   }
+  texts.log_read = log.bytes_read();
+  texts.log_changed = log.changed(texts.log_read_before);
 }
 
 }  // namespace digest

@@ -10,8 +10,8 @@ inline constexpr char kHelp[] =
     "Prints the digest of a capture log: a header line, the weather forecasts\n"
     "that were read and one line per mail. LOGDIR/ (ending in / or \\) reads\n"
     "today's log #MMDD.log in that folder.\n"
-    "Exit code: 1 mail, 0 no mail, 2 the digest could not be written,\n"
-    "255 no argument.\n"
+    "Exit code: 1 mail, 0 no mail, 2 the digest could not be written or the\n"
+    "log changed while it was read, 255 no argument.\n"
     "\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
@@ -33,6 +33,10 @@ inline constexpr char kNoMail[] = "\x83\x81\x81[\x83\x8b\x82\xcd\x82\xa0\x82\xe8
 // "ダイジェストを書き出せませんでした\n": the digest could not be written (on standard error)
 inline constexpr char kWriteFailed[] =
     "\x83_\x83" "C\x83W\x83" "F\x83X\x83g\x82\xf0\x8f\x91\x82\xab\x8fo\x82\xb9\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\n";
+// "読み込み中にログが変更されました\n": the log changed (was shortened) while it
+// was read, so no digest of it holds together (on standard error)
+inline constexpr char kLogChanged[] =
+    "\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86\x82\xc9\x83\x8d\x83O\x82\xaa\x95\xcf\x8dX\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd\n";
 // "ダイジェストが長すぎるため、一部を省略しました\n": the digest is too long, part
 // of it was left out (on standard error)
 inline constexpr char kPartLeftOut[] =

@@ -2,6 +2,7 @@
 // kernel copies at a few GB/s on one core, which is slower than the scan.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -21,11 +22,18 @@ class MappedFile {
   // The memory behind [from, to) is given back; the bytes stay readable and
   // come back from the page cache, so resident memory stays flat.
   virtual void release(size_t from, size_t to) = 0;
+  // Some page was gone when it was read (the file was shortened under the
+  // mapping) and read as zeros: what was seen of it is not the file's.
+  virtual bool lost_pages() const = 0;
 };
 
 // The open file, mapped from its start, or nullptr where mapping does not
 // apply: a pipe, a device, an empty file, a file already read from, a
 // platform that does not map.
 std::unique_ptr<MappedFile> map_file(std::FILE* file);
+
+// The size of the open file now when it is a regular file, or -1 when that
+// cannot be told (a pipe, a device, a platform that does not say).
+int64_t regular_file_size(std::FILE* file);
 
 }  // namespace platform

@@ -1,12 +1,17 @@
 // tobrin's memory does not grow with the log, its digest keeps its order,
 // and output that cannot be written is no success. POSIX cases (FIFOs,
 // /dev/full, the program run as a process), left out of the Windows build.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +89,43 @@ std::string fifo_fed_from(const std::string& name, const std::string& file, std:
     std::fclose(in);
   });
   return path;
+}
+
+// The program itself on log, its standard output out, its standard error a
+// pipe (a file-size limit would hold for a file); in_child runs in the child
+// before the program starts. SIGPIPE and SIGXFSZ start as a shell leaves
+// them, ending the process.
+struct Started {
+  pid_t pid;
+  int err;  // the read end of its standard error
+};
+
+Started start_tobrin(const std::string& log, int out, const std::function<void()>& in_child = [] {}) {
+  int err[2];
+  EXPECT_EQ(::pipe(err), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
+    ::dup2(out, 1);
+    ::dup2(err[1], 2);
+    in_child();
+    ::execl(TOBRIN_BINARY, "tobrin", log.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(err[1]);
+  return {child, err[0]};
+}
+
+// Its exit code, or 128 + the signal that ended it; err: what it said there.
+int finished(const Started& s, std::string& err) {
+  err.clear();
+  char part[512];
+  for (ssize_t n; (n = ::read(s.err, part, sizeof part)) > 0;) err.append(part, static_cast<size_t>(n));
+  ::close(s.err);
+  int status = 0;
+  EXPECT_EQ(::waitpid(s.pid, &status, 0), s.pid);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
@@ -170,6 +212,97 @@ TEST(DigestBounds, OutputThatCannotBeWrittenIsAMessageOnStandardErrorAndExitCode
     EXPECT_EQ(err.bytes, sjis("ダイジェストを書き出せませんでした\n")) << arg;
     std::fclose(full);
   }
+}
+
+// A reader that went away before the first byte, or a file-size limit met
+// at the start, within the header or within the mail lines: no signal ends
+// the program, it says that the digest could not be written.
+TEST(DigestBounds, ABrokenPipeOrAFileSizeLimitIsAMessageAndExitCode2) {
+  const std::string small = write_temp_file("pipe-small.log", log_with(3));
+  const std::string large = write_temp_file("pipe-large.log", log_with(3000));  // a digest of some 150 KB
+  ASSERT_GT(every_line(log_with(3000)).mail_text.size(), 100000u);
+  for (const std::string* log : {&small, &large}) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);  // closed before the program starts: its first write fails
+    const Started s = start_tobrin(*log, ends[1]);
+    ::close(ends[1]);
+    std::string err;
+    EXPECT_EQ(finished(s, err), 2) << *log;
+    EXPECT_EQ(err, digest::texts::kWriteFailed) << *log;
+  }
+  struct Limit {
+    const std::string* log;
+    rlim_t bytes;
+  } limits[] = {{&small, 0}, {&small, 10}, {&large, 100000}};
+  for (const Limit& l : limits) {
+    const std::string out_path = temp_dir() + "limited.txt";
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(out, 0);
+    const rlim_t bytes = l.bytes;
+    const Started s = start_tobrin(*l.log, out, [bytes] {
+      struct rlimit r = {bytes, bytes};
+      ::setrlimit(RLIMIT_FSIZE, &r);
+    });
+    ::close(out);
+    std::string err;
+    EXPECT_EQ(finished(s, err), 2) << l.bytes;
+    EXPECT_EQ(err, digest::texts::kWriteFailed) << l.bytes;
+    EXPECT_EQ(read_file_bytes(out_path).size(), l.bytes) << "written up to the limit";
+  }
+}
+
+// A log shortened by another process while the program reads it, at a
+// different moment in each run: every run gives a digest that holds
+// together (a log shortened before it was opened is read as it is then), or
+// says that the log changed, with exit code 2. Never a header saying that
+// mail arrived over no mail line. The log holds more mail than the bound,
+// so that it is read twice.
+TEST(DigestBounds, ALogShortenedWhileItIsReadIsSaidToHaveChanged) {
+  const std::string log = log_with(150000);
+  const DigestTexts whole = every_line(log);
+  ASSERT_GT(whole.mail_text.size(), digest::kMailTextBound);
+  const std::string path = temp_dir() + "shortened.log";
+  const std::string out_path = temp_dir() + "shortened-digest.txt";
+  // Cut at a line start: a log shortened before it was opened then has a
+  // digest whose mail lines are the first of the whole log's.
+  const off_t cut = static_cast<off_t>(log.find('\n', log.size() / 3) + 1);
+  int changed = 0;
+  for (int run = 0; run < 12; ++run) {
+    ::unlink(path.c_str());
+    write_temp_file("shortened.log", log);
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(out, 0);
+    const Started s = start_tobrin(path, out);
+    ::close(out);
+    std::this_thread::sleep_for(std::chrono::microseconds(1500 * run));
+    ASSERT_EQ(::truncate(path.c_str(), run % 2 ? 0 : cut), 0);
+    std::string err;
+    const int code = finished(s, err);
+    const std::string digest = read_file_bytes(out_path);
+    if (code == 2) {
+      EXPECT_EQ(err, digest::texts::kLogChanged) << run;
+      EXPECT_EQ(err, sjis("読み込み中にログが変更されました\n"));
+      ++changed;
+      continue;
+    }
+    ASSERT_TRUE(code == 0 || code == 1) << run << ": " << code;
+    EXPECT_EQ(err, "") << run;
+    // The mail lines that follow are the first of the log's, and there are
+    // some exactly when the header says that mail arrived.
+    std::string mail;
+    const std::string body = after_header(digest);
+    for (size_t at = 0, end; at < body.size(); at = end + 1) {
+      end = body.find('\n', at);
+      ASSERT_NE(end, std::string::npos) << run;
+      const std::string line = body.substr(at, end + 1 - at);
+      if (line.find(" --from ") != std::string::npos) mail += line;
+    }
+    EXPECT_EQ(code == 1, !mail.empty()) << run;
+    EXPECT_EQ(code == 1, digest.find(digest::texts::kMailArrived) != std::string::npos) << run;
+    EXPECT_EQ(whole.mail_text.compare(0, mail.size(), mail), 0) << run;
+  }
+  RecordProperty("runs_that_found_the_log_changed", changed);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

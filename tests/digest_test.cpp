@@ -285,13 +285,19 @@ TEST(SkipToWanted, FileThatChangesSizeIsReadOn) {
     reader.skip_to_wanted();
     ASSERT_TRUE(reader.next_line(512, line)) << helper;
     EXPECT_EQ(line.raw, sjis("＞go wurban")) << helper;
+    EXPECT_FALSE(reader.next_line(512, line));
+    EXPECT_FALSE(reader.changed()) << "a log that grew is read to its new end";
     std::fclose(f);
   }
-  // Shortened at a window not yet checked, and inside the one being read.
+  // Shortened at a window not yet checked, and inside the one being read;
+  // on the read path, after its first read took the whole file. Each is
+  // told as a change once the reader is done.
+  for (ReadPath path_kind : {ReadPath::mapped, ReadPath::read})
   for (size_t window : {size_t{4096}, size_t{1} << 20})
   for (bool helper : {false, true}) {
     std::string path = own_file("shrinking.log", sjis("＞mail\n") + std::string(20000, '\n') + sjis("＞go\n"));
     ScanOptions o;
+    o.path = path_kind;
     o.window = window;
     o.helper = helper;
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -304,10 +310,32 @@ TEST(SkipToWanted, FileThatChangesSizeIsReadOn) {
     for (;;) {
       reader.skip_to_wanted();
       if (!reader.next_line(512, line)) break;
-      EXPECT_EQ(line.text(), "") << window << (helper ? " helper" : "");
+      // The read path took the whole file before it was shortened.
+      if (path_kind == ReadPath::mapped) {
+        EXPECT_EQ(line.text(), "") << window << (helper ? " helper" : "");
+      }
     }
+    EXPECT_TRUE(reader.changed()) << window << (helper ? " helper" : "") << (reader.mapped() ? " mapped" : "");
     std::fclose(f);
   }
+}
+
+// A second scan of a log sees it shorter than the first scan read it.
+TEST(SkipToWanted, ALogShorterThanAnEarlierReadOfItHasChanged) {
+  const std::string log = sjis("＞mail\n") + std::string(5000, '\n');
+  const std::string path = own_file("read-before.log", log);
+  for (ReadPath way : {ReadPath::mapped, ReadPath::read})
+    for (uint64_t before : {uint64_t{0}, uint64_t{log.size()}, uint64_t{log.size() + 1}}) {
+      ScanOptions o;
+      o.path = way;
+      DigestTexts t;
+      t.log_read_before = before;
+      std::FILE* f = std::fopen(path.c_str(), "rb");
+      digest::scan_log_stream(f, t, o);
+      std::fclose(f);
+      EXPECT_EQ(t.log_read, log.size());
+      EXPECT_EQ(t.log_changed, before > log.size()) << before;
+    }
 }
 
 TEST(TextReader, NulEndsTheTextOfItsLine) {

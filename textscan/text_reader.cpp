@@ -20,6 +20,9 @@ TextReader::TextReader(std::FILE* file, size_t chunk)
 
 TextReader::TextReader(std::FILE* file, WantedStarts wanted, const ScanOptions& options)
     : file_(file), chunk_(options.chunk), wanted_(std::move(wanted)), kernel_(block_scan_of(options.kernel)) {
+  // Taken before the mapping, so that a file shortened between the two is
+  // seen as changed.
+  size_at_start_ = platform::regular_file_size(file);
   std::unique_ptr<platform::MappedFile> map = options.path == ReadPath::read ? nullptr : platform::map_file(file);
   if (!map) {
     buf_.resize(std::max(chunk_ * 2, size_t{2048}) + kTextReaderSlack);
@@ -45,6 +48,14 @@ TextReader::~TextReader() = default;
 
 bool TextReader::mapped() const { return mapped_ && data_ == mapped_->file->data(); }
 
+bool TextReader::changed(uint64_t read_before) const {
+  if (mapped_ && mapped_->file->lost_pages()) return true;
+  if (size_at_start_ < 0) return false;
+  const int64_t now = platform::regular_file_size(file_);
+  const uint64_t had = std::max({static_cast<uint64_t>(size_at_start_), bytes_read(), read_before});
+  return now < 0 || static_cast<uint64_t>(now) < had;
+}
+
 // Makes at least want bytes available after pos_, unless the log ends first.
 bool TextReader::fill(size_t want) {
   if (mapped()) return fill_mapped(want);
@@ -57,6 +68,7 @@ bool TextReader::fill(size_t want) {
     mask_block_ = SIZE_MAX;
     size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - kTextReaderSlack - end_, file_);
     end_ += got;
+    read_end_ += got;
     if (got == 0) eof_ = true;
   }
   return end_ > pos_;
@@ -91,6 +103,7 @@ void TextReader::switch_to_read() {
   m.file->release(m.released, m.file->size());
   if (buf_.empty()) buf_.resize(std::max(chunk_ * 2, size_t{2048}) + kTextReaderSlack);
   eof_ = std::fseek(file_, static_cast<long>(pos_), SEEK_SET) != 0;
+  read_end_ = pos_;
   data_ = buf_.data();
   pos_ = end_ = 0;
   mask_block_ = SIZE_MAX;

@@ -64,6 +64,15 @@ class TextReader {
   void skip_to_wanted();
   // The bytes are seen through a mapping (for tests).
   bool mapped() const;
+  // Bytes of the file taken so far, counted from where the stream stood.
+  uint64_t bytes_read() const { return mapped() ? end_ : read_end_; }
+  // For a reader made for skip_to_wanted, once the caller is done: the file
+  // was shortened while it was read, so the lines handed out may not be the
+  // file's, nor all of it. It is shorter now than it was at the start, than
+  // the bytes read, or than read_before (what an earlier read of the same
+  // file took), or a mapped page of it was gone. A file that only grew has
+  // not changed: the reader reads on to its new end.
+  bool changed(uint64_t read_before = 0) const;
 
  private:
   bool fill(size_t want);
@@ -91,6 +100,8 @@ class TextReader {
   BlockScan kernel_ = nullptr;
   std::vector<uint32_t> places_;
   std::unique_ptr<MappedScan> mapped_;  // null on the read path
+  int64_t size_at_start_ = -1;  // -1: not a regular file, or not watched
+  uint64_t read_end_ = 0;       // offset in the file of the read path's end_
 };
 
 inline constexpr size_t kTextReaderSlack = 64;  // lets a mask read a whole block past end_

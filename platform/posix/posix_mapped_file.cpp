@@ -22,7 +22,8 @@ size_t page_size() {
 // handler gives such a page zeros and marks the mapping, and the reader is
 // told at its next check: it then reads on with read(), which sees the end.
 struct Watched {
-  std::atomic<const char*> begin{nullptr};
+  std::atomic<bool> taken{false};
+  std::atomic<const char*> begin{nullptr};  // set last: the handler then finds its size
   std::atomic<size_t> size{0};
   std::atomic<bool> shortened{false};
 };
@@ -61,11 +62,14 @@ Watched* watch(const char* data, size_t size) {
     return sigaction(SIGBUS, &sa, &g_before_bus) == 0;
   }();
   if (!installed) return nullptr;
+  // Claimed before it is filled in: the size and the mark of a mapping in
+  // use are never touched.
   for (Watched& w : g_watched) {
-    const char* none = nullptr;
+    if (w.taken.exchange(true)) continue;
     w.size = size;
     w.shortened = false;
-    if (w.begin.compare_exchange_strong(none, data)) return &w;
+    w.begin = data;
+    return &w;
   }
   return nullptr;
 }
@@ -76,6 +80,7 @@ class PosixMappedFile final : public MappedFile {
       : fd_(fd), data_(data), size_(size), watched_(watched) {}
   ~PosixMappedFile() override {
     watched_->begin = nullptr;
+    watched_->taken = false;
     munmap(const_cast<char*>(data_), size_);
     close(fd_);
   }
@@ -89,6 +94,8 @@ class PosixMappedFile final : public MappedFile {
     struct stat st;
     return !watched_->shortened && fstat(fd_, &st) == 0 && static_cast<size_t>(st.st_size) == size_;
   }
+
+  bool lost_pages() const override { return watched_->shortened; }
 
   void release(size_t from, size_t to) override {
     const size_t page = page_size();
@@ -125,6 +132,13 @@ std::unique_ptr<MappedFile> map_file(std::FILE* file) {
     return nullptr;
   }
   return std::make_unique<PosixMappedFile>(own, static_cast<const char*>(data), size, watched);
+}
+
+int64_t regular_file_size(std::FILE* file) {
+  struct stat st;
+  int fd = fileno(file);
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
 }
 
 }  // namespace platform
