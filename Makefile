@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 WIN := build-windows
 
-.PHONY: all demo demo-digest check test test-plain test-asan test-e2e-load test-windows windows package-windows dos test-dos fuzz bench deps clean install uninstall package
+.PHONY: all demo demo-digest check test test-plain test-asan test-clocks test-unprivileged test-e2e-load test-windows windows package-windows dos test-dos fuzz bench deps clean install uninstall package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -36,8 +36,11 @@ check: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
 
 # Every test, plain and under AddressSanitizer + UndefinedBehaviorSanitizer,
-# the Windows build's under wine and the DOS build's in DOSBox.
-test: test-plain test-asan test-windows test-dos
+# the Windows build's under wine and the DOS build's in DOSBox; then the
+# end-to-end tests at other dates, hours, zones and umasks, and the native
+# suite as an unprivileged user from a folder with a blank and Japanese in
+# its name.
+test: test-plain test-asan test-windows test-dos test-clocks test-unprivileged
 
 test-plain:
 	scripts/ensure-deps.sh test
@@ -51,6 +54,21 @@ test-asan:
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The end-to-end tests with the clock moved (tests/clock) to the turns of
+# the year, of summer time and a leap day, in other zones, and the packaging
+# tests under umasks 002 and 077; the Windows and DOS end-to-end tests once
+# at a moved clock where those builds are there (CLOCKS_EMULATORS=0: not).
+test-clocks: all
+	@if [ -f $(WIN)/karvel.exe ]; then cmake --build $(BUILD) -j $(JOBS) --target windows_e2e_tests; fi
+	JOBS=$(JOBS) scripts/test-clocks.sh $(BUILD)
+
+# The native suite built and run from a copy of the checkout in a folder
+# with a blank and Japanese in its name, in a Turkish locale, as nobody
+# where this runs as root.
+test-unprivileged:
+	scripts/ensure-deps.sh test
+	JOBS=$(JOBS) scripts/test-unprivileged.sh
 
 # The end-to-end tests 20 times over with every processor busy beside them
 # (HOGS=n busy loops, REPEAT=n rounds).
