@@ -18,8 +18,12 @@ for page in "$src"/man/karvel.1 "$src"/man/tobrin.1; do
   if command -v mandoc >/dev/null; then
     out=$(mandoc -T lint -W warning "$page" 2>&1) || complain "mandoc on $page: $out"
   fi
-  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
-  [ -z "$out" ] || complain "man on $page: $out"
+  # At the widths a terminal and lintian (120) render it: where a table's
+  # text block falls on a page depends on the width.
+  for width in 80 120; do
+    out=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=$width man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$out" ] || complain "man on $page at $width columns: $out"
+  done
 done
 
 # The keys as the readers spell them, and what the programs look up.
