@@ -1,6 +1,6 @@
 // The local date and time as DOS keeps them (INT 21h 2Ah and 2Ch).
+#include "platform/dos/dos_clock.h"
 #include "platform/dos/dos_services.h"
-#include "platform/local_time.h"
 
 namespace platform {
 
@@ -16,16 +16,10 @@ LocalTime read_local_time() {
     r.eax = 0x2a00;
     d = dos::call(0x21, r);
   }
-  LocalTime lt;
-  lt.year = static_cast<int>(d.ecx & 0xffff);
-  lt.month = static_cast<int>((d.edx >> 8) & 0xff);
-  lt.day = static_cast<int>(d.edx & 0xff);
-  lt.hour = static_cast<int>((t.ecx >> 8) & 0xff);
-  lt.minute = static_cast<int>(t.ecx & 0xff);
-  lt.second = static_cast<int>((t.edx >> 8) & 0xff);
-  if (lt.second > 59) lt.second = 59;
-  lt.millisecond = static_cast<int>(t.edx & 0xff) * 10;
-  return lt;
+  return dos_local_time(static_cast<int>(d.ecx & 0xffff), static_cast<int>((d.edx >> 8) & 0xff),
+                        static_cast<int>(d.edx & 0xff), static_cast<int>((t.ecx >> 8) & 0xff),
+                        static_cast<int>(t.ecx & 0xff), static_cast<int>((t.edx >> 8) & 0xff),
+                        static_cast<int>(t.edx & 0xff));
 }
 
 }  // namespace platform
