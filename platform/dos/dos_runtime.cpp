@@ -193,9 +193,15 @@ void __throw_runtime_error(const char*) { dos::fatal(kInternalError); }
 namespace chrono {
 inline namespace _V2 {
 // The BIOS tick count, about 55 ms a step: enough for a give-up deadline.
+// The count starts again at midnight: each time it is seen lower than
+// before counts a day on, so that a deadline set before midnight still comes.
 steady_clock::time_point steady_clock::now() noexcept {
+  static uint32_t last = 0;
+  static int64_t days = 0;
   uint32_t ticks = dos::peek32(0x46c);
-  return time_point(duration(static_cast<int64_t>(ticks) * 54925439));
+  if (ticks < last) ++days;
+  last = ticks;
+  return time_point(duration((days * 0x1800b0 + static_cast<int64_t>(ticks)) * 54925439));
 }
 }  // namespace _V2
 }  // namespace chrono

@@ -25,8 +25,11 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(what, "clock") == 0) {
     uint32_t start = dos::peek32(0x46c);
-    for (uint32_t i = 0; i < 50000000u; ++i)
-      if (dos::peek32(0x46c) - start >= 10) return 0;
+    for (uint32_t i = 0; i < 50000000u; ++i) {
+      // The count starts again at midnight (0x1800B0 ticks a day).
+      uint32_t now = dos::peek32(0x46c);
+      if ((now >= start ? now - start : now + 0x1800b0 - start) >= 10) return 0;
+    }
     return 1;
   }
   return 0;
