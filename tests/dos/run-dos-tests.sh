@@ -63,21 +63,53 @@ printf 'ID=1\r\nACCEL=F5\r\nID=7\r\nAFTER=30\r\n' >"$work/mstate.expected"
 printf ':KARVEL_INI\r\n{ 0}\r\n[&Mail]\r\nID=1\r\n[&Timer]\r\nID=7\r\n:END_KARVEL_INI\r\n' >"$work/BIG.BAT"
 { yes "$(printf 'ID=1\r\nACCEL=F5\r')" | head -n 45000; printf 'ID=7\r\nSTARTTIME=12:01\r\nchange\r\n'; } >"$work/BIGSTATE.TXT"
 cp "$work/BIGSTATE.TXT" "$work/bigstate.expected"
-# Today's log for the folder form, named as DOS will name it.
-cp "$src/examples/capture.log" "$work/LOGS/#$(date +%m%d).LOG"
+# The folder form names the log by the day the program reads: the day the
+# run starts on, or the next one should midnight come first. The next day's
+# log is empty, so that the digest tells which was read; the digest's first
+# line tells the day the program took, which must be one the run spanned.
+first_day=$(date +%F)
+first=$(date -d "$first_day" +%m%d) next=$(date -d "$first_day +1 day" +%m%d)
+cp "$src/examples/capture.log" "$work/LOGS/#$first.LOG"
+: >"$work/LOGS/#$next.LOG"
+# Midnight while the launcher waits: the clock set to five seconds before it,
+# the menu's start time 0:00 must come (exit 7) and the clock shown and a
+# program run after it must show the next day (the date as DOS had it before,
+# from SETCLK.COM M, sets what to expect).
+{
+  printf '@echo off\r\nSETCLK.COM M >N_DATE.TXT\r\nKARVEL.EXE NIGHT.BAT\r\n'; note_code NIGHT
+  printf 'SNAP.COM\r\nTOBRIN.EXE NOSUCH.LOG >N_TOBRIN.TXT\r\n'
+} >"$work/N.BAT"
+printf ':KARVEL_INI\r\ncurrenttimedisp=on\r\n{ 0}\r\n[&Mail]\r\nID=1\r\n[&Night]\r\nID=7\r\nSTARTTIME=0:00\r\n:END_KARVEL_INI\r\n' \
+  >"$work/NIGHT.BAT"
 
 start=$(date +%s)
 "$src/scripts/dosbox-run.sh" "$work" T.BAT 120
 echo "DOSBox ran $(($(date +%s) - start)) s"
+last_day=$(date +%F)
+mv "$work/SCREEN.BIN" "$work/WALL.BIN" 2>/dev/null || true
+# A launcher that misses the start time waits on: the run is cut short, and
+# its files tell.
+start=$(date +%s)
+"$src/scripts/dosbox-run.sh" "$work" N.BAT 40 >/dev/null 2>&1 || true
+echo "DOSBox ran $(($(date +%s) - start)) s through midnight"
 
 expected=$work/expected.txt
 unstamped "$src/examples/capture.digest" >"$expected"
+# The day of a digest's first line ("1/05 ..."), as MMDD.
+stamp_day() { head -1 "$1" | cut -d' ' -f1 | LC_ALL=C awk -F/ 'NF == 2 { printf "%02d%s", $1, $2 }'; }
+dir_day=$(stamp_day "$work/D_DIR.TXT" || true)
 for case in LOG DIR; do
-  if [ "$(code_of $case)" = 1 ] && unstamped "$work/D_$case.TXT" | cmp -s - "$expected" &&
-     head -1 "$work/D_$case.TXT" | grep -q '^[0-9]*/[0-9][0-9] [0-9][0-9]:[0-9][0-9] '; then
+  if [ $case = DIR ] && [ "$dir_day" = "$next" ] && [ "$last_day" != "$first_day" ]; then
+    # Midnight came first: the next day's log, which is empty.
+    if [ "$(code_of DIR)" = 0 ]; then pass "TOBRIN.EXE digest (DIR) of the next day's log, after midnight, exit 0"
+    else fail "TOBRIN.EXE digest (DIR) after midnight: exit $(code_of DIR)"; fi
+  elif [ "$(code_of $case)" = 1 ] && unstamped "$work/D_$case.TXT" | cmp -s - "$expected" &&
+     head -1 "$work/D_$case.TXT" | grep -q '^[0-9]*/[0-9][0-9] [0-9][0-9]:[0-9][0-9] ' &&
+     { [ $case = LOG ] || [ "$dir_day" = "$first" ]; }; then
     pass "TOBRIN.EXE digest ($case) is the POSIX digest, exit 1"
   else
-    fail "TOBRIN.EXE digest ($case): exit $(code_of $case)"; unstamped "$work/D_$case.TXT" | diff - "$expected" | head -5 || true
+    fail "TOBRIN.EXE digest ($case): exit $(code_of $case), day ${dir_day:-none} ($first or $next)"
+    unstamped "$work/D_$case.TXT" | diff - "$expected" | head -5 || true
   fi
 done
 if [ "$(code_of NONE)" = 255 ] && printf 'Tobrin Ver 1.1\n' | cmp -s - "$(dirname "$work/D_NONE.TXT")/D_NONE.TXT" 2>/dev/null; then
@@ -116,7 +148,7 @@ for f in div:00h gp:0Dh ud:06h oom:; do
 done
 if [ "$(code_of CLOCK)" = 0 ]; then pass "the BIOS clock runs on while the program stays in protected mode"
 else fail "the BIOS clock stood still in protected mode: exit $(code_of CLOCK)"; fi
-screen_text "$work/SCREEN.BIN" >"$work/screen.txt"
+screen_text "$work/WALL.BIN" >"$work/screen.txt"
 if [ "$(code_of WALL)" = 7 ] && cmp -s "$work/MSTATE.TXT" "$work/mstate.expected" &&
    grep -aq '^Directory of C:' "$work/screen.txt" && grep -aq "^$(printf '\204\241\204\237')" "$work/screen.txt" &&
    grep -aq 'Next Timer 12:01' "$work/screen.txt" && grep -aq "^$(printf '\204\240')Mail" "$work/screen.txt" && grep -aq 'Info line one' "$work/screen.txt"; then
@@ -128,6 +160,15 @@ if [ "$(code_of BIG)" = 7 ] && cmp -s "$work/BIGSTATE.TXT" "$work/bigstate.expec
   pass "KARVEL.EXE with a state file too large for memory: its lines in effect (exit 7), the file left alone"
 else
   fail "KARVEL.EXE with a state file too large for memory: exit $(code_of BIG)"
+fi
+night=$(tr -d '\r\n' <"$work/N_DATE.TXT" 2>/dev/null || true)
+morning=$(date -d "$night +1 day" +%-m/%d 2>/dev/null || echo none)
+screen_text "$work/SCREEN.BIN" >"$work/night.txt" 2>/dev/null || true
+if [ "$(code_of NIGHT)" = 7 ] && head -1 "$work/night.txt" | grep -qF "$(printf '%5s  0:00:0' "$morning")" &&
+   head -1 "$work/N_TOBRIN.TXT" | grep -q "^$morning 00:00 "; then
+  pass "KARVEL.EXE at midnight: the start time 0:00 came (exit 7), the clock went on to $morning 0:00"
+else
+  fail "KARVEL.EXE at midnight (from $night): exit $(code_of NIGHT), clock '$(head -1 "$work/night.txt" 2>/dev/null | cut -c66-)'"
 fi
 # The file steps' own cases, one line each.
 if [ -f "$work/FILES.TXT" ]; then
