@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/e2e/chosen_environment.h"
 #include "tests/e2e/demo_screen.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/sjis_helper.h"
@@ -197,6 +198,17 @@ const std::initializer_list<std::string_view> kMenu = {
 
 const std::string kDown = "\033[B", kEsc = "\033", kF2 = "\033OQ", kShiftF2 = "\033[1;2Q";
 
+void write_bytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// A start time some hours away, for a state file: it cannot come during a
+// run, which takes seconds, at whatever moment the run starts.
+std::string hours_away(int hours) {
+  std::time_t then = std::time(nullptr) + hours * 3600;
+  std::tm local{};
+  localtime_r(&then, &local);
+  return std::to_string(local.tm_hour) + ":" + (local.tm_min < 10 ? "0" : "") + std::to_string(local.tm_min);
+}
+
 }  // namespace
 
 TEST(KarvelUnderWine, TopMenuCellByCellFromTheConsoleBuffer) {
@@ -318,12 +330,14 @@ TEST(KarvelUnderWine, CtrlCIsAKeyAndEndsTheRunWithZero) {
 
 TEST(KarvelUnderWine, TheStateFileIsWrittenBackByteForByte) {
   std::string dir = fresh_dir();
-  std::ofstream(dir + "state.txt", std::ios::binary) << "ID=3\nSTARTTIME=10:00\nID=3\nSTARTTIME=11:30\nchange\n";
+  const std::string first = hours_away(5), last = hours_away(6);
+  std::ofstream(dir + "state.txt", std::ios::binary)
+      << "ID=3\nSTARTTIME=" + first + "\nID=3\nSTARTTIME=" + last + "\nchange\n";
   WineRun run(menu_batch(dir, kMenu, true), dir);
   ASSERT_TRUE(run.wait_key_wait());
   run.send("x");
   EXPECT_EQ(run.wait_exit(), 9);
-  EXPECT_EQ(read_file_bytes(dir + "state.txt"), "ID=3\nSTARTTIME=11:30\n");
+  EXPECT_EQ(read_file_bytes(dir + "state.txt"), "ID=3\nSTARTTIME=" + last + "\n");
   int others = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir))
     others += e.path().filename().string().rfind(".state.txt", 0) == 0;
@@ -332,19 +346,29 @@ TEST(KarvelUnderWine, TheStateFileIsWrittenBackByteForByte) {
 
 TEST(KarvelUnderWine, AStartTimeComesAndTheWakeTimerIsArmed) {
   std::string dir = fresh_dir();
+  // The launcher reads its minute somewhere between these two readings of
+  // the clock: the timer is armed for the minute after one of those minutes.
+  const std::time_t before = std::time(nullptr);
   WineRun run(menu_batch(dir, {"{ 0}", "[&Mail]", "ID=7", "AFTER=1", "[E&xit]", "ID=9"}), dir);
   ASSERT_TRUE(run.wait_key_wait());
   std::string armed = trimmed(read_file_bytes(kRecords + "wake-timer.txt"));
-  EXPECT_TRUE(std::regex_match(armed, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:00)"))) << armed;
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char next[8];
-  std::tm in_a_minute = local;
-  in_a_minute.tm_min += 1;
-  std::mktime(&in_a_minute);
-  std::strftime(next, sizeof next, "%H:%M", &in_a_minute);
-  EXPECT_NE(armed.find(next), std::string::npos) << "the next minute, " << next;
+  const std::time_t after = std::time(nullptr);
+  std::set<std::string> next_minutes;
+  for (std::time_t t = before;; ++t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    local.tm_min += 1;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    std::mktime(&local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    next_minutes.insert(text);
+    if (t >= after) break;
+  }
+  std::string expected;
+  for (const std::string& m : next_minutes) expected += " " + m;
+  EXPECT_EQ(next_minutes.count(armed), 1u) << armed << ", not the minute after the start:" << expected;
   EXPECT_EQ(run.wait_exit(70000), 7);
   EXPECT_EQ(run.file("branch.txt"), "item 7");
 }
@@ -402,7 +426,10 @@ TEST(KarvelUnderWine, TheDemoScreenAtEveryWidthFromTheConsoleBuffer) {
 
 TEST(KarvelUnderWine, TheDemoBatchFile) {
   std::string dir = fresh_dir();
-  std::filesystem::copy_file(kSource + "/examples/karvel-state.txt", dir + "state.txt");
+  // The demo's state file, with start times that cannot come while the
+  // test talks to the menu (a timed item would take its keys).
+  write_bytes(dir + "state.txt", std::regex_replace(read_file_bytes(kSource + "/examples/karvel-state.txt"),
+                                                    std::regex(R"(STARTTIME=\d+:\d\d)"), "STARTTIME=" + hours_away(6)));
   // The demo as it ships, with the helper started in its console first.
   std::string batch = "@echo off\r\nset KARVEL=" + windows_path(kBuild + "/tests/karvel_e2e.exe") +
                       "\r\nset STATE=" + windows_path(dir + "state.txt") + "\r\ncd /d " + windows_path(dir) +
@@ -431,27 +458,78 @@ namespace {
 
 std::pair<int, std::string> run_piped(const std::string& command, const std::string& locale = suite_locale()) {
   std::string out = temp_dir() + "out.txt";
-  std::string env;
-  for (const std::string& e : locale_env(locale)) env += "'" + e + "' ";
-  FILE* p = popen(("env " + env + command + " > '" + out + "' 2>/dev/null < /dev/null; echo $?").c_str(), "r");
+  const std::string env = chosen_environment_command(locale_env(locale));
+  FILE* p = popen((env + " " + command + " > '" + out + "' 2>/dev/null < /dev/null; echo $?").c_str(), "r");
   char buf[16] = {};
   if (!fgets(buf, sizeof buf, p)) buf[0] = 0;
   pclose(p);
   return {std::atoi(buf), read_file_bytes(out)};
 }
 
+// The folder form names the log by the day the program reads: the day the
+// run starts on, or the next one should midnight come first. The next day's
+// log is empty, so that the digest tells which was read; the digest's first
+// line ("1/05 08:15 ...") tells the day the program took, which must be one
+// the run spanned.
+class DayLogs {
+ public:
+  explicit DayLogs(const std::string& dir) {
+    const std::time_t before = std::time(nullptr);
+    std::tm day{};
+    localtime_r(&before, &day);
+    std::tm next = day;
+    next.tm_mday += 1;
+    next.tm_hour = 12;  // a whole day on, whatever the clock does at night
+    next.tm_isdst = -1;
+    std::mktime(&next);
+    char name[16];
+    std::strftime(name, sizeof name, "#%m%d.log", &day);
+    std::filesystem::copy_file(kSource + "/examples/capture.log", dir + name);
+    std::strftime(name, sizeof name, "#%m%d.log", &next);
+    std::ofstream(dir + name, std::ios::binary) << "";
+    first_ = stamp(day);
+    next_ = stamp(next);
+  }
+  enum Took { kFirstDay, kNextDay, kNeither };
+  // Which day a digest says the run took, read once the run is over.
+  Took took(const std::string& digest) const {
+    const std::string day = digest.substr(0, digest.find(' '));
+    if (day == first_) return kFirstDay;
+    std::time_t now = std::time(nullptr);
+    std::tm after{};
+    localtime_r(&now, &after);
+    return day == next_ && stamp(after) == next_ ? kNextDay : kNeither;
+  }
+  std::string days() const { return first_ + " or " + next_; }
+
+ private:
+  static std::string stamp(const std::tm& t) {
+    char s[24];
+    std::snprintf(s, sizeof s, "%d/%02d", t.tm_mon + 1, t.tm_mday);
+    return s;
+  }
+  std::string first_, next_;
+};
+
+// After midnight: the next day's log, with no mail in it.
+void expect_next_days_digest(int code, const std::string& out, const std::string& what) {
+  EXPECT_EQ(code, 0) << what;
+  EXPECT_NE(out.find(sjis("メールはありません")), std::string::npos) << what << "\n" << utf8(out);
+}
+
 }  // namespace
 
 TEST(TobrinUnderWine, ADirectoryArgumentEndingInEitherSeparator) {
   std::string dir = fresh_dir("logs/");
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char name[16];
-  std::strftime(name, sizeof name, "#%m%d.log", &local);
-  std::filesystem::copy_file(kSource + "/examples/capture.log", dir + name);
+  DayLogs logs(dir);
   for (const std::string& arg : {windows_path(dir), windows_path(dir).substr(0, windows_path(dir).size() - 1) + "/"}) {
     auto [code, out] = run_piped("/usr/bin/wine '" + windows_path(kBuild + "/tobrin.exe") + "' '" + arg + "'");
+    const DayLogs::Took took = logs.took(out);
+    if (took == DayLogs::kNextDay) {
+      expect_next_days_digest(code, out, arg);
+      continue;
+    }
+    EXPECT_EQ(took, DayLogs::kFirstDay) << arg << ": the day of " << utf8(out.substr(0, 12)) << ", not " << logs.days();
     EXPECT_EQ(code, 1) << arg;
     // After its header line with the time of the run, the digest as it ships,
     // with the line ends of a Windows text stream.
@@ -466,17 +544,6 @@ TEST(TobrinUnderWine, ADirectoryArgumentEndingInEitherSeparator) {
 // --- what a Windows user meets outside the fixtures ---------------------
 
 namespace {
-
-void write_bytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string today_log_name() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char name[16];
-  std::strftime(name, sizeof name, "#%m%d.log", &local);
-  return name;
-}
 
 // A batch file of plain ASCII (a batch file is read in the console's code
 // page) that reaches the folder of any name it lies in through %~dp0.
@@ -499,7 +566,8 @@ TEST(KarvelUnderWine, FilesInFoldersOfAnyLanguageInAJapaneseAndAWesternLocale) {
     write_bytes(dir + "menu.txt", "\xEF\xBB\xBF:KARVEL_INI\r\nlocate=4,5\r\ninfo=資料 Café\\情報.txt\r\n"
                                   "wallpaper=type \"資料 Café\\壁紙.txt\"\r\n{ 0}\r\n[&Copy]\r\nID=3\r\n"
                                   "[E&xit]\r\nID=9\r\n:END_KARVEL_INI\r\n");
-    write_bytes(dir + "state.txt", "ID=3\nSTARTTIME=10:00\nID=3\nSTARTTIME=11:30\nchange\n");
+    const std::string first = hours_away(5), last = hours_away(6);
+    write_bytes(dir + "state.txt", "ID=3\nSTARTTIME=" + first + "\nID=3\nSTARTTIME=" + last + "\nchange\n");
     WineRun run(batch_in_own_folder("set \"KARVEL_LOG=%~dp0karvel.log\"\r\n" +
                                     windows_path(kBuild + "/tests/karvel_e2e.exe") +
                                     " \"%~dp0menu.txt\" \"%~dp0state.txt\"\r\n>code.txt echo %ERRORLEVEL%\r\n"),
@@ -511,7 +579,7 @@ TEST(KarvelUnderWine, FilesInFoldersOfAnyLanguageInAJapaneseAndAWesternLocale) {
     run.send("x");
     run.wait_exit();
     EXPECT_EQ(run.file("code.txt"), "9") << locale;
-    EXPECT_EQ(read_file_bytes(dir + "state.txt"), "ID=3\nSTARTTIME=11:30\n") << locale << ": written back";
+    EXPECT_EQ(read_file_bytes(dir + "state.txt"), "ID=3\nSTARTTIME=" + last + "\n") << locale << ": written back";
     EXPECT_NE(read_file_bytes(dir + "karvel.log").find(" 9 "), std::string::npos) << locale << ": the outcome logged";
   }
 }
@@ -588,13 +656,20 @@ TEST(TobrinUnderWine, AFolderNameEndingInBackslashQuoteNamesTheFolder) {
   for (const std::string& locale : kLocales) {
     std::string dir = fresh_dir("Café ログ " + locale.substr(0, 2) + "/");
     std::filesystem::create_directories(dir + "My Logs");
-    std::filesystem::copy_file(kSource + "/examples/capture.log", dir + "My Logs/" + today_log_name());
+    DayLogs logs(dir + "My Logs/");
     write_bytes(dir + "run.bat", "@echo off\r\n" + windows_path(kBuild + "/tobrin.exe") +
                                      " \"%~dp0My Logs\\\" > \"%~dp0out.txt\"\r\n>\"%~dp0code.txt\" echo %ERRORLEVEL%\r\n");
     run_piped("/usr/bin/wine cmd /c '" + windows_path(dir + "run.bat") + "'", locale);
+    const std::string out = read_file_bytes(dir + "out.txt");
+    const int code = std::atoi(read_file_bytes(dir + "code.txt").c_str());
+    const DayLogs::Took took = logs.took(out);
+    if (took == DayLogs::kNextDay) {
+      expect_next_days_digest(code, out, locale);
+      continue;
+    }
+    EXPECT_EQ(took, DayLogs::kFirstDay) << locale << ": the day of " << utf8(out.substr(0, 12)) << ", not " << logs.days();
     EXPECT_EQ(trimmed(read_file_bytes(dir + "code.txt")), "1") << locale << ": it had mail";
-    EXPECT_NE(read_file_bytes(dir + "out.txt").find("Re: photos from the trip --from Hanako Yamada"), std::string::npos)
-        << locale;
+    EXPECT_NE(out.find("Re: photos from the trip --from Hanako Yamada"), std::string::npos) << locale;
   }
 }
 
