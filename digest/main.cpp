@@ -1,10 +1,12 @@
 #include "digest/digest.h"
+#include "platform/standard_descriptors.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <signal.h>
 #endif
 
 int main(int argc, char** argv) {
+  if (platform::fill_closed_standard_descriptors() < 0) return 2;
 #if defined(__unix__) || defined(__APPLE__)
   // A reader that went away or a file-size limit would otherwise end the
   // program unseen; ignored, the write fails and the digest says so (exit 2).

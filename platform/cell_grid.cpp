@@ -21,13 +21,13 @@ uint8_t half_of(SjisClass c) {
   return c == SjisClass::kFirst ? 1 : c == SjisClass::kSecond ? 2 : 0;
 }
 
-int at_least_zero(int n) { return n > 0 ? n : 0; }
+int within(int n, int most) { return n < 0 ? 0 : n > most ? most : n; }
 
 }  // namespace
 
 CellGrid::CellGrid(int cols, int rows)
-    : cols_(at_least_zero(cols)),
-      rows_(at_least_zero(rows)),
+    : cols_(within(cols, kMaxGridCols)),
+      rows_(within(rows, kMaxGridRows)),
       slots_(static_cast<size_t>(cols_) * static_cast<size_t>(rows_)),
       changed_(static_cast<size_t>(rows_), 0) {}
 
@@ -116,8 +116,8 @@ void CellGrid::forget() {
 }
 
 void CellGrid::resize(int cols, int rows) {
-  cols_ = at_least_zero(cols);
-  rows_ = at_least_zero(rows);
+  cols_ = within(cols, kMaxGridCols);
+  rows_ = within(rows, kMaxGridRows);
   slots_.assign(static_cast<size_t>(cols_) * static_cast<size_t>(rows_), Slot{});
   changed_.assign(static_cast<size_t>(rows_), 0);
 }

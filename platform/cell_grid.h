@@ -11,12 +11,26 @@
 // in its own colours; it never pairs with a byte of another text.
 //
 // Portable: no system header, no allocation after a size is set.
+//
+// The grid holds only the cells that can be drawn: a display of any size
+// (a terminal may report 32767 x 32767) costs the same few hundred KiB. The
+// launcher draws in 127 columns and kMaxGridRows rows at most; the columns
+// up to kMaxGridCols are the POSIX screen's column after the last drawn one
+// (where its cursor stands) and the DOS text modes' 160, whose every column
+// the DOS screen writes from the grid. What lies past the grid is never
+// drawn, only erased, and erasing it is the platform's (a terminal's erase
+// of the display, a fill of the console).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace platform {
+
+inline constexpr int kMaxGridCols = 160;
+// The tallest menu window (256 lines, its frame, its shadow and the row
+// kept below it) and the information box's 256 kept lines both fit.
+inline constexpr int kMaxGridRows = 260;
 
 // What the program wrote into one column, as it wrote it.
 struct WrittenByte {
@@ -40,10 +54,15 @@ struct ScreenChar {
 
 class CellGrid {
  public:
+  // cols x rows: the display's size; the grid keeps the part of it within
+  // kMaxGridCols x kMaxGridRows.
   CellGrid(int cols, int rows);
 
+  // The columns and rows kept, at most kMaxGridCols and kMaxGridRows.
   int cols() const { return cols_; }
   int rows() const { return rows_; }
+  // Cells held, whatever the display's size.
+  size_t cell_count() const { return slots_.size(); }
 
   // length bytes of Shift-JIS text from (col, row) rightwards, every byte
   // with attr. 07, 08, 0A and 0D act on the write position and are never
@@ -60,7 +79,7 @@ class CellGrid {
   void erase(uint8_t attr);
   // Nothing written anywhere: the display keeps its own content.
   void forget();
-  // A new size; nothing written anywhere.
+  // A new size (kept within the bounds); nothing written anywhere.
   void resize(int cols, int rows);
 
   // Rows whose composition may have changed since their flag was cleared.

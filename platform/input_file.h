@@ -17,8 +17,10 @@ enum class InputFiles {
 // The file at path opened for reading in binary mode, or nullptr when it
 // cannot be opened or is not of the accepted kind (a device, a directory, a
 // FIFO where only regular files are accepted). Opening never waits for a
-// FIFO's writer; the stream returned reads as usual. form: how the name's
-// bytes are read (see file_open.h).
+// FIFO's writer; the stream returned reads a pipe as usual, and a file
+// without waiting: a file of the kernel's that would wait for what it holds
+// ends where it has nothing more. form: how the name's bytes are read (see
+// file_open.h).
 std::FILE* open_input_file(const std::string& path, InputFiles accepted, NameText form = NameText::kArgument);
 
 // The open stream reads a file on a disk, which can be read again from its start.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,4 +135,21 @@ TEST(CellGrid, ChangedRowsEraseForgetAndResize) {
   g.put(0, 5, "q", 1, 0x07);
   g.put_row_text(0, "abc", 3, 7, 1, 0x07);
   EXPECT_EQ(shown(g, 0), "~~~") << "writes that start outside change nothing";
+}
+
+// The cells that can be drawn, whatever size the display reports: a write
+// inside them is kept, one past them changes nothing.
+TEST(CellGrid, AHugeDisplayKeepsOnlyTheCellsThatCanBeDrawn) {
+  for (auto [cols, rows] : {std::pair{32767, 32767}, std::pair{4000, 4000}, std::pair{32767, 25}}) {
+    platform::CellGrid grid(80, 25);
+    grid.resize(cols, rows);
+    EXPECT_LE(grid.cell_count(), size_t{1} << 16) << "a few hundred KiB";
+    const int last_row = std::min(rows, platform::kMaxGridRows) - 1;
+    grid.put(126, last_row, "ab", 2, 0x1f);
+    EXPECT_EQ(grid.written(126, last_row).byte, 'a') << cols << "x" << rows;
+    grid.put(0, platform::kMaxGridRows, "c", 1, 0x1f);
+    grid.put(platform::kMaxGridCols, 0, "c", 1, 0x1f);
+    EXPECT_EQ(grid.written(0, platform::kMaxGridRows).byte, -1);
+    EXPECT_EQ(platform::CellGrid(cols, rows).cell_count(), grid.cell_count());
+  }
 }

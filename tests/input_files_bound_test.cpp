@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "launcher/core/menu_file.h"
 #include "launcher/screen/info_box.h"
 #include "launcher/screen/menu_window.h"
+#include "platform/input_file.h"
 #include "tests/launcher_fixture.h"
 #include "tests/sjis_helper.h"
 
@@ -46,6 +48,23 @@ std::string fifo(const std::string& name) {
   EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
   return path;
 }
+
+// The far end of a terminal that nobody writes to: a read of it waits for
+// ever, as one of /proc/kmsg does.
+class SilentTerminal {
+ public:
+  SilentTerminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY)) {
+    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) path_ = ::ptsname(master_);
+  }
+  ~SilentTerminal() {
+    if (master_ >= 0) ::close(master_);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  int master_;
+  std::string path_;
+};
 
 std::string folder(const std::string& name) {
   const std::string path = temp_dir() + name;
@@ -104,8 +123,10 @@ constexpr bool kMeasured = true;
 }  // namespace
 
 TEST(InputFileKinds, AnInformationFileThatIsNoDiskFileGivesNoBoxAndNoWait) {
+  SilentTerminal terminal;
+  ASSERT_FALSE(terminal.path().empty());
   for (const std::string& path : {fifo("info.fifo"), folder("info.dir"), std::string("/dev/zero"),
-                                  std::string("/dev/null")}) {
+                                  std::string("/dev/null"), terminal.path()}) {
     LauncherAt at;
     one_item_menu(at.k);
     ASSERT_TRUE(draw_menu_window(at.k, 0, 0, 0));
@@ -115,11 +136,28 @@ TEST(InputFileKinds, AnInformationFileThatIsNoDiskFileGivesNoBoxAndNoWait) {
 }
 
 TEST(InputFileKinds, ADeviceOrAFolderIsAMissingStateFileAndAMenuFileThatCannotBeOpened) {
-  for (const std::string& path : {folder("state.dir"), std::string("/dev/zero")}) {
+  SilentTerminal terminal;
+  ASSERT_FALSE(terminal.path().empty());
+  for (const std::string& path : {folder("state.dir"), std::string("/dev/zero"), terminal.path()}) {
     LauncherAt at;
     EXPECT_EQ(read_menu_file(at.k, path, kTimerState), kReadOk) << path;
     EXPECT_EQ(read_menu_file(at.k, path, kMenuDefinition), kCannotOpen) << path;
     EXPECT_EQ(at.p.out.bytes, sjis("ファイルが開けません\n")) << path;
+  }
+}
+
+// A file of the kernel's may wait in read() for what it holds (/proc/kmsg,
+// a trace pipe), and honours O_NONBLOCK where a disk file ignores it: each
+// input file is read without blocking, so that such a file ends at once.
+TEST(InputFileKinds, ARegularFileIsReadWithoutWaiting) {
+  const std::string path = write_temp_file("plain.txt", "shadow=on\n");
+  for (auto accepted : {platform::InputFiles::regular, platform::InputFiles::regular_or_pipe}) {
+    std::FILE* file = platform::open_input_file(path, accepted);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(::fcntl(::fileno(file), F_GETFL) & O_NONBLOCK);
+    char buf[16];
+    EXPECT_EQ(std::fread(buf, 1, sizeof buf, file), 10u) << "and read whole";
+    std::fclose(file);
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "platform/posix/terminal_codes.h"
 #include "platform/posix/terminal_screen.h"
@@ -269,4 +270,30 @@ TEST(TerminalScreen, UnchangedCellsAreSteppedOverNeverSentAgain) {
   EXPECT_EQ(put(t, 0, 0, "AbCdefgHij"), "\033[HA\033[CC\033[8GH\033[3H")
       << "even a one-cell gap is a move, however short resending it would be";
   EXPECT_EQ(put(t, 9, 0, "J" + sjis("あ") + "K"), "\033[;10HJ\033[2CK\033[3H") << "an unchanged double-width character too";
+}
+
+// A terminal may report any size up to 32767 x 32767, at start or by a
+// resize: the cells held stay those the launcher can draw, and what is
+// drawn goes out byte for byte as on a terminal just large enough for it.
+TEST(TerminalScreen, AHugeTerminalHoldsOnlyTheCellsThatCanBeDrawn) {
+  const size_t most = size_t{1} << 17;  // the grid's and the shown cells: well under a MiB
+  auto draw = [](platform::TerminalScreen& t) {
+    t.erase();
+    t.put(0, 0, "top left", 8, 0x1f);
+    t.put(119, 259, "\x84\xa1\x84\x9f\x84\xa2 e", 8, 0x70);  // up to the last row and column the launcher uses
+    t.set_cursor(0, 258);
+    return t.take_output();
+  };
+  platform::TerminalScreen fits(128, 260, "UTF-8");
+  const std::string expected = draw(fits);
+  ASSERT_NE(expected.find("\xe2\x94\x90"), std::string::npos) << "the frame is drawn";
+  for (auto [cols, rows] : {std::pair{32767, 32767}, std::pair{4000, 4000}, std::pair{127, 32767}}) {
+    platform::TerminalScreen huge(cols, rows, "UTF-8");
+    EXPECT_LE(huge.cell_count(), most) << cols << "x" << rows;
+    EXPECT_EQ(draw(huge), expected) << cols << "x" << rows;
+    platform::TerminalScreen resized(80, 25, "UTF-8");
+    resized.resize(cols, rows);
+    EXPECT_LE(resized.cell_count(), most) << cols << "x" << rows << " by a resize";
+    EXPECT_EQ(draw(resized), expected) << cols << "x" << rows << " by a resize";
+  }
 }

@@ -10,12 +10,14 @@ namespace karvel {
 
 namespace {
 
-// The display's size, capped at 127 columns and lowered by max=, as at start-up.
+// The display's size, capped at 127 columns and 260 rows and lowered by
+// max=, as at start-up.
 void read_screen_size(Launcher& k) {
   ScreenState& s = k.screen;
   int16_t cols = 0, rows = 0;
   get_screen_size(k, cols, rows);
   if (cols > kMaxColumns) cols = kMaxColumns;
+  if (rows > kMaxRows) rows = kMaxRows;
   if (s.max_cols > 0 && s.max_cols < cols) cols = s.max_cols;
   if (s.max_rows > 0 && s.max_rows < rows) rows = s.max_rows;
   s.screen_cols = cols;

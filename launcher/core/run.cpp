@@ -103,7 +103,18 @@ int show_menu_and_decide(Launcher& k, const char* state_path) {
 // A run that a signal or a lost terminal ends still leaves its log line.
 struct LogOnUnwind {
   Launcher& k;
-  ~LogOnUnwind() { report_interrupted(k); }
+  ~LogOnUnwind() {
+#if __cpp_exceptions
+    // Unwinding from refused memory, the line may not be made: a second
+    // exception here would end the program with the terminal still raw.
+    try {
+      report_interrupted(k);
+    } catch (...) {
+    }
+#else
+    report_interrupted(k);  // the DOS build: nothing unwinds
+#endif
+  }
 };
 
 int read_files_and_decide(Launcher& k, int argc, const char* const* argv) {
@@ -111,6 +122,7 @@ int read_files_and_decide(Launcher& k, int argc, const char* const* argv) {
   // The screen size, before any file, so that max= works on the capped values.
   get_screen_size(k, k.screen.screen_cols, k.screen.screen_rows);
   if (k.screen.screen_cols > kMaxColumns) k.screen.screen_cols = kMaxColumns;
+  if (k.screen.screen_rows > kMaxRows) k.screen.screen_rows = kMaxRows;
   // The menu definition file.
   if (read_menu_file(k, argv[1], kMenuDefinition) != kReadOk) {
     report_file_error(out, argv[1]);

@@ -6,11 +6,18 @@
 #include <string_view>
 
 #include "launcher/state/context.h"
+#include "platform/cell_grid.h"
 
 namespace karvel {
 
 // The widest screen the launcher uses, whatever the display reports.
 inline constexpr int16_t kMaxColumns = 127;
+// The tallest: the largest window (256 lines, frame, shadow and the row
+// below) and the information box's 256 lines fit. A taller display keeps
+// its rows below blank, as a wider one keeps its columns past 127.
+inline constexpr int16_t kMaxRows = 260;
+static_assert(kMaxColumns < platform::kMaxGridCols && kMaxRows <= platform::kMaxGridRows,
+              "every cell the launcher draws is one the platforms keep");
 
 void get_screen_size(Launcher& k, int16_t& cols, int16_t& rows);
 void set_cursor(Launcher& k, int col, int row);

@@ -30,6 +30,7 @@ DOS_KARVEL_SRC := platform/dos/dos_karvel_main.cpp platform/dos/dos_platform.cpp
   $(filter-out launcher/core/main.cpp launcher/core/windows_main.cpp,$(wildcard launcher/core/*.cpp)) \
   platform/console_out.cpp platform/text_encoding.cpp platform/cp932_unicode.cpp platform/cell_grid.cpp
 DOS_TOBRIN_SRC := digest/main.cpp $(filter-out digest/main.cpp digest/windows_main.cpp,$(wildcard digest/*.cpp)) platform/dos/dos_input_file.cpp \
+  platform/dos/no_standard_descriptor_fill.cpp \
   platform/console_out.cpp platform/cp932_unicode.cpp \
   textscan/text_reader.cpp textscan/mapping_span_scan.cpp textscan/line_scan.cpp textscan/generic_line_scan.cpp
 

@@ -158,6 +158,8 @@ std::string MemoryPlatform::row_text(int row) const {
       case ScreenChar::Part::kRightHalf: break;
     }
   }
+  // Past the cells the grid keeps the display shows its own.
+  for (int c = grid.cols(); c < cols; ++c) s.push_back(unwritten);
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }

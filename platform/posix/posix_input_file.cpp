@@ -30,8 +30,11 @@ std::FILE* open_input_file(const std::string& path, InputFiles accepted, NameTex
     if (fd < 0) return nullptr;
     wanted = fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || is_pipe(st.st_mode));
   }
-  const int flags = wanted ? fcntl(fd, F_GETFL) : -1;
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  // A regular file keeps O_NONBLOCK, which a file on a disk ignores: a
+  // file of the kernel's that waits for what it holds (/proc/kmsg, a trace
+  // pipe) then ends where it has nothing more at once, instead of waiting
+  // with the keyboard in raw mode.
+  if (!wanted) {
     close(fd);
     return nullptr;
   }

@@ -61,28 +61,40 @@ Platform::LineRead PosixPlatform::read_input_line(std::string& line, int timeout
 bool PosixPlatform::input_echoes() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
 bool PosixPlatform::descriptor_writable(int fd) {
-  if (fd < 0) return false;
+  if (fd < 0 || (fd <= 2 && (closed_at_start_ >> fd & 1))) return false;
   int flags = ::fcntl(fd, F_GETFL);
   return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
 bool PosixPlatform::write_descriptor(int fd, std::string_view bytes) {
   ssize_t n;
-  do {
+  for (;;) {
     n = ::write(fd, bytes.data(), bytes.size());
-  } while (n < 0 && errno == EINTR);
+    if (n >= 0 || errno != EINTR) break;
+    // The caller's descriptor may block (a pipe nobody empties): a signal
+    // that ends the run ends the wait too.
+    check_signal();
+  }
   return n == static_cast<ssize_t>(bytes.size());
 }
 
 // O_APPEND puts every write at the end as one step, so lines written by
-// several launchers at once never interleave.
+// several launchers at once never interleave. The log is only ever tried,
+// never waited for: O_NONBLOCK keeps the open of a FIFO without a reader
+// from waiting for one (it fails, ENXIO) and a write to a full pipe or to a
+// terminal held by flow control from waiting for room (it fails, EAGAIN).
+// Either is a log line lost, and nothing else changes.
 bool PosixPlatform::append_to_file(const std::string& path, std::string_view bytes) {
   int fd;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
-  bool ok = write_descriptor(fd, bytes);
+  ssize_t n;
+  do {
+    n = ::write(fd, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  const bool ok = n == static_cast<ssize_t>(bytes.size());
   return ::close(fd) == 0 && ok;
 }
 

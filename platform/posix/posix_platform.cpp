@@ -270,6 +270,12 @@ void PosixPlatform::restore() {
   screen_started_ = false;
 }
 
+void PosixPlatform::restore_dropping_frame() {
+  if (!screen_started_) return;
+  leave_modes(true);
+  screen_started_ = false;
+}
+
 // The probe goes out with the first frame that shows an ambiguous glyph
 // (flush_screen) and its answer is taken whenever it comes (pump): nothing
 // waits for it, and a terminal that never answers keeps the drawing that

@@ -49,8 +49,15 @@ class PosixPlatform : public Platform {
   bool write_descriptor(int fd, std::string_view bytes) override;
   bool append_to_file(const std::string& path, std::string_view bytes) override;
 
+  // The standard descriptors the caller left closed (bit n for descriptor
+  // n; fill_closed_standard_descriptors): their stand-ins take no result.
+  void set_closed_at_start(int descriptors) { closed_at_start_ = descriptors; }
+
   // Every way out: attributes reset, wrap on, cursor shown, modes restored.
   void restore();
+  // The same without the rest of the frame, for a way out by a failure
+  // (memory refused): only the restore goes out, as when a signal ends it.
+  void restore_dropping_frame();
 
  private:
   class Console;
@@ -133,6 +140,7 @@ class PosixPlatform : public Platform {
   std::string input_pending_;  // standard input read past the last line taken
   bool input_ended_ = false;
   bool wake_alarm_armed_ = false;  // this run's own alarm is set: a new one replaces it
+  int closed_at_start_ = 0;
 };
 
 }  // namespace platform

@@ -66,17 +66,21 @@ Pen pen_for(uint8_t attr) {
   return p;
 }
 
+// The part of the terminal the grid keeps: past it nothing is drawn, and
+// the erase of the whole display ("\033[2J") is what clears it.
+int kept(int n, int most) { return n < 0 ? 0 : std::min(n, most); }
+
 }  // namespace
 
 std::string sgr_for(uint8_t attr) { return sgr_change(nullptr, pen_for(attr)); }
 
 TerminalScreen::TerminalScreen(int cols, int rows, const char* charset)
-    : cols_(cols),
-      rows_(rows),
+    : cols_(kept(cols, kMaxGridCols)),
+      rows_(kept(rows, kMaxGridRows)),
       charset_(charset),
       utf8_(is_utf8_charset(charset)),
-      grid_(cols, rows),
-      shown_(static_cast<size_t>(cols * rows)) {
+      grid_(cols_, rows_),
+      shown_(static_cast<size_t>(cols_ * rows_)) {
   if (utf8_) return;  // by table: no conversion to load
   to_charset_ = iconv_open(charset, "CP932");
   to_ucs4_ = iconv_open("UCS-4LE", "CP932");
@@ -347,10 +351,10 @@ void TerminalScreen::resend_erased() {
 }
 
 void TerminalScreen::resize(int cols, int rows) {
-  cols_ = cols;
-  rows_ = rows;
-  grid_.resize(cols, rows);
-  shown_.assign(static_cast<size_t>(cols * rows), Shown{});
+  cols_ = kept(cols, kMaxGridCols);
+  rows_ = kept(rows, kMaxGridRows);
+  grid_.resize(cols_, rows_);
+  shown_.assign(static_cast<size_t>(cols_ * rows_), Shown{});
   cur_col_ = cur_row_ = -1;
   attr_ = -1;
   pen_known_ = false;

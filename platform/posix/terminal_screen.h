@@ -28,7 +28,8 @@ std::string sgr_for(uint8_t attr);
 
 class TerminalScreen {
  public:
-  // cols and rows: the terminal's size, where every write is clipped.
+  // cols and rows: the terminal's size, where every write is clipped; the
+  // cells kept are the grid's part of it (kMaxGridCols x kMaxGridRows).
   TerminalScreen(int cols, int rows, const char* charset);
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;
@@ -75,6 +76,8 @@ class TerminalScreen {
   void resize(int cols, int rows);
 
   const Glyph& glyph_of(uint16_t code);  // code: a byte, or lead << 8 | trail
+  // Cells held (the grid's and what the terminal shows in each), whatever its size.
+  size_t cell_count() const { return grid_.cell_count() + shown_.size(); }
 
  private:
   // What the terminal shows in a column.

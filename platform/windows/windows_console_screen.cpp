@@ -42,14 +42,18 @@ wchar_t filler_for(wchar_t glyph) {
   return L' ';
 }
 
+// The part of the window the grid keeps: past it nothing is drawn, and
+// erase_screen fills it.
+int kept(int n, int most) { return n < 0 ? 0 : n < most ? n : most; }
+
 // The PC's foreground 7 on a coloured background.
 bool grey_on_colour(uint16_t attr) { return (attr & 0x0f) == 0x07 && (attr & 0xf0) != 0; }
 
 }  // namespace
 
 WindowsConsoleScreen::WindowsConsoleScreen(int cols, int rows, bool wine)
-    : cols_(cols), rows_(rows), wine_(wine), grid_(cols, rows),
-      shown_(static_cast<size_t>(cols * rows), ConsoleChar{kUnknown, 0}) {}
+    : cols_(kept(cols, kMaxGridCols)), rows_(kept(rows, kMaxGridRows)), wine_(wine), grid_(cols_, rows_),
+      shown_(static_cast<size_t>(cols_ * rows_), ConsoleChar{kUnknown, 0}) {}
 
 std::vector<ConsoleChar> WindowsConsoleScreen::compose_row(int row) const {
   std::vector<ScreenChar> shown;
@@ -145,10 +149,10 @@ void WindowsConsoleScreen::forget() {
 }
 
 void WindowsConsoleScreen::resize(int cols, int rows) {
-  cols_ = cols;
-  rows_ = rows;
-  grid_.resize(cols, rows);
-  shown_.assign(static_cast<size_t>(cols * rows), ConsoleChar{kUnknown, 0});
+  cols_ = kept(cols, kMaxGridCols);
+  rows_ = kept(rows, kMaxGridRows);
+  grid_.resize(cols_, rows_);
+  shown_.assign(static_cast<size_t>(cols_ * rows_), ConsoleChar{kUnknown, 0});
 }
 
 }  // namespace platform

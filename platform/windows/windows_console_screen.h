@@ -25,7 +25,8 @@ struct ConsoleWrite {
 
 class WindowsConsoleScreen {
  public:
-  // cols and rows: the console window, where every write is clipped. wine:
+  // cols and rows: the console window, where every write is clipped; the
+  // cells kept are the grid's part of it (kMaxGridCols x kMaxGridRows). wine:
   // the console is wine's, whose terminal backend needs two work-arounds.
   WindowsConsoleScreen(int cols, int rows, bool wine);
 
@@ -39,7 +40,7 @@ class WindowsConsoleScreen {
   void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) {
     grid_.put_row_text(row, text, length, from, count, attr);
   }
-  // Every cell blank in 07.
+  // Every cell kept blank in 07 (the rest of a larger window is the caller's).
   void erase() { grid_.erase(0x07); }
   void set_cursor(int col, int row) { want_col_ = col, want_row_ = row; }
   int cursor_col() const { return want_col_; }

@@ -199,6 +199,20 @@ void WindowsPlatform::put_row_text(int row, const char* text, size_t length, siz
 void WindowsPlatform::erase_screen() {
   start_screen();
   screen_->erase();
+  // A window larger than the grid: the launcher never draws past it, but
+  // what was there before must go too.
+  const int kept_cols = cols_ < kMaxGridCols ? cols_ : kMaxGridCols;
+  const int kept_rows = rows_ < kMaxGridRows ? rows_ : kMaxGridRows;
+  if (kept_cols == cols_ && kept_rows == rows_) return;
+  for (int row = 0; row < rows_; ++row) {
+    const int from = row < kept_rows ? kept_cols : 0;
+    if (from >= cols_) continue;
+    const COORD at{static_cast<SHORT>(left_ + from), static_cast<SHORT>(top_ + row)};
+    const auto count = static_cast<DWORD>(cols_ - from);
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(out_, L' ', count, at, &done);
+    FillConsoleOutputAttribute(out_, 0x07, count, at, &done);
+  }
 }
 
 void WindowsPlatform::flush_screen() { flush(true); }

@@ -215,3 +215,137 @@ TEST(SizeLimitedRun, TheWriteBackLosesNothingAndTheMenuAppears) {
     }
   }
 }
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimited = false;  // the sanitizer reserves terabytes of its own
+#else
+constexpr bool kAddressSpaceLimited = true;
+#endif
+
+// karvel on a pty of any size, its output read and dropped (no emulator
+// could hold 32767 x 32767 cells), in an address space of 1 GiB.
+class HugeTerminal {
+ public:
+  HugeTerminal(const std::vector<std::string>& argv, int cols, int rows, const std::vector<std::string>& set) {
+    struct winsize ws {};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
+    ::tcgetattr(slave_, &before_);
+    std::vector<std::string> environment = chosen_environment(set);
+    std::vector<char*> envp = environment_pointers(environment);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setsid();
+      ::ioctl(slave_, TIOCSCTTY, 0);
+      for (int fd = 0; fd < 3; ++fd) ::dup2(slave_, fd);
+      ::close(master_);
+      ::close(slave_);
+      struct rlimit one_gib {1L << 30, 1L << 30};
+      if (kAddressSpaceLimited) ::setrlimit(RLIMIT_AS, &one_gib);
+      ::execve(args[0], args.data(), envp.data());
+      ::_exit(127);
+    }
+  }
+  ~HugeTerminal() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+  }
+  // Output read until text appears in what came after position from.
+  bool wait_for(const std::string& text, size_t from) {
+    return eventually([&] { return read_some(), output_.find(text, from) != std::string::npos; }, kPatienceMs);
+  }
+  void resize(int cols, int rows) {
+    struct winsize ws {};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(master_, TIOCSWINSZ, &ws);  // the program's process group gets SIGWINCH
+  }
+  void send(const std::string& bytes) { (void)!::write(master_, bytes.data(), bytes.size()); }
+  // The exit code, or -1 when it did not end by exiting in time.
+  int exit_code() {
+    int status = 0;
+    bool ended = eventually([&] { return read_some(), ::waitpid(pid_, &status, WNOHANG) == pid_; }, kPatienceMs);
+    if (!ended) return -1;
+    ended_ = true;
+    read_some();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  }
+  bool modes_as_before() {
+    termios after {};
+    return ::tcgetattr(slave_, &after) == 0 && same_modes(before_, after);
+  }
+  const std::string& output() const { return output_; }
+
+ private:
+  void read_some() {
+    char buf[65536];
+    for (pollfd fd{master_, POLLIN, 0}; ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN);) {
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) return;
+      output_.append(buf, static_cast<size_t>(n));
+    }
+  }
+  int master_ = -1, slave_ = -1;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  termios before_ {};
+  std::string output_;
+};
+
+// Each of mouse, paste and wrap last turned back.
+bool modes_turned_back(const std::string& out) {
+  for (auto [on, off] : {std::pair{"\033[?1000h", "\033[?1000l"}, std::pair{"\033[?2004h", "\033[?2004l"},
+                         std::pair{"\033[?7l", "\033[?7h"}}) {
+    const size_t set = out.rfind(on), back = out.rfind(off);
+    if (set != std::string::npos && (back == std::string::npos || back < set)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A terminal of 32767 x 32767 (as large as a size can be said), at start or
+// by a resize, costs a few MB; a failure that refuses memory anyway leaves
+// the terminal as it was, says so on one line and ends with 255.
+TEST(HugeTerminalRun, EndsAsUsualUnderAnAddressSpaceOfOneGib) {
+  const std::string menu = write_temp_file(
+      "huge.bat", crlf_lines({":KARVEL_INI", "{ 0}", "[&Edit]", "ID=5", "[E&xit]", "ID=9", ":END_KARVEL_INI"}));
+  struct Case {
+    const char* what;
+    int cols, rows;
+    std::vector<std::pair<int, int>> resizes;
+    std::vector<std::string> set;
+    int code;
+  } cases[] = {
+      {"32767 x 32767 at start", 32767, 32767, {}, {}, 9},
+      {"4000 x 4000 at start", 4000, 4000, {}, {}, 9},
+      {"resized to 32767 x 32767, then 4000 x 4000", 80, 25, {{32767, 32767}, {4000, 4000}}, {}, 9},
+      {"memory refused", 4000, 4000, {}, {"KARVEL_E2E_REFUSE_MEMORY=1"}, 255},
+  };
+  for (const auto& c : cases) {
+    HugeTerminal t({kKarvel, menu}, c.cols, c.rows, c.set);
+    ASSERT_TRUE(t.wait_for("Edit", 0)) << c.what << ": the menu did not appear";
+    for (auto [cols, rows] : c.resizes) {
+      const size_t from = t.output().size();
+      t.resize(cols, rows);
+      ASSERT_TRUE(t.wait_for("Edit", from)) << c.what << ": not painted again at " << cols << "x" << rows;
+    }
+    t.send("x");
+    EXPECT_EQ(t.exit_code(), c.code) << c.what;
+    EXPECT_TRUE(t.modes_as_before()) << c.what;
+    EXPECT_TRUE(modes_turned_back(t.output())) << c.what;
+    if (c.code == 255) {
+      EXPECT_NE(t.output().find("karvel: out of memory\r\n"), std::string::npos) << c.what;
+    }
+  }
+}

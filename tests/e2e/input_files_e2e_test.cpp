@@ -1,7 +1,11 @@
 // The real karvel in a pseudo-terminal with a menu file written in UTF-8 and
 // a timer state file with CR LF lines, as a Linux user writes the one and a
 // Windows editor the other.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "tests/e2e/pty_session.h"
 #include "tests/sjis_helper.h"
@@ -26,4 +30,21 @@ TEST(KarvelInputFiles, AUtf8MenuShowsItsTextAndTheStateFileKeepsItsForm) {
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(read_file_bytes(state), "info=メモ.txt\r\nID=3\r\nCHECK=on+1\r\n")
       << "the kept lines in their own bytes and line ends";
+}
+
+// An information file whose read would wait (a terminal nobody types on, as
+// /proc/kmsg for root): no box, and the keys work at once.
+TEST(KarvelInputFiles, AnInformationFileThatWouldWaitGivesNoBoxAndTheKeysWork) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string silent = ::ptsname(master);
+  std::string menu = write_temp_file("waits.bat", ":KARVEL_INI\r\ninfo=" + silent +
+                                                      "\r\n{ 0}\r\n[&Edit]\r\nID=5\r\n[E&xit]\r\nID=9\r\n:END_KARVEL_INI\r\n");
+  PtySession s({kKarvel, menu});
+  ASSERT_TRUE(s.wait_for_text(2, "Edit")) << s.row_text(2);
+  s.send("x");
+  EXPECT_EQ(s.wait_exit(), 9);
+  ::close(master);
 }

@@ -1,5 +1,8 @@
 // What users switch on, end to end: the real karvel in a pseudo-terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -248,4 +251,59 @@ TEST(ResultInATerminal, ARunEndedBySignalIsLoggedAsInterrupted) {
   EXPECT_TRUE(std::regex_match(read_text(dir + "log"),
                                std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d - interrupted\n")))
       << read_text(dir + "log");
+}
+
+// KARVEL_LOG naming a FIFO nobody reads, or one whose reader has stopped
+// reading (its pipe full): the line is lost, and the run never waits for
+// it, neither at its end nor when a signal ends it; the terminal is left
+// as it was found.
+TEST(ResultInATerminal, ALogThatCannotTakeTheLineNeverHoldsTheRun) {
+  struct Case {
+    const char* what;
+    bool full;  // a reader holds the FIFO open with its pipe full
+    int sig;
+    const char* code;
+  } cases[] = {
+      {"no reader, Escape", false, 0, "0\n"},
+      {"no reader, SIGTERM", false, SIGTERM, "143\n"},
+      {"a full pipe, a choice", true, 0, "44\n"},
+      {"a full pipe, SIGTERM", true, SIGTERM, "143\n"},
+  };
+  const std::string menu = menu_path();
+  for (const auto& c : cases) {
+    std::string dir = fresh_dir();
+    const std::string fifo = dir + "log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int reader = -1;
+    size_t held = 0;
+    if (c.full) {
+      reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      const int filler = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      ASSERT_GE(filler, 0);
+      const std::string block(4096, 'f');
+      for (ssize_t n; (n = ::write(filler, block.data(), block.size())) > 0;) held += static_cast<size_t>(n);
+      ::close(filler);
+    }
+    PtySession s(in_shell(dir, "KARVEL_LOG=log '" + kKarvel + "' '" + menu + "' & echo $! > pid; wait $!"));
+    ASSERT_TRUE(wait_ready(s)) << c.what << screen(s);
+    if (c.sig) {
+      ::kill(std::stoi(read_text(dir + "pid")), c.sig);
+    } else {
+      s.send(c.full ? "x" : kEsc);
+    }
+    const bool ended = s.wait_until([&] { return !read_text(dir + "after").empty(); });
+    // Whatever the outcome, a writer held in open() is let go.
+    const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_TRUE(ended) << c.what << ": the run waits for its log";
+    EXPECT_EQ(read_text(dir + "code"), c.code) << c.what;
+    EXPECT_EQ(read_text(dir + "after"), read_text(dir + "before")) << c.what;
+    if (c.full) {
+      std::string in_pipe;
+      char buf[4096];
+      for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;) in_pipe.append(buf, static_cast<size_t>(n));
+      EXPECT_EQ(in_pipe, std::string(held, 'f')) << c.what << ": no part of a line squeezed in";
+      ::close(reader);
+    }
+    ::close(release);
+  }
 }
