@@ -32,17 +32,23 @@ void put_file(const std::string& path, std::string_view bytes) {
 enum class Save { kAppend, kEditor };
 
 // What a shell's >> or an editor (a new file renamed over the name) does.
-void save(const std::string& path, const std::string& original, Save how) {
+// Where the rewrite shuts writers out for a moment (Windows), the save is
+// refused, not lost: it is tried again, as the user would, for a while.
+bool try_save(const std::string& path, const std::string& original, Save how) {
   if (how == Save::kAppend) {
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-    if (fd >= 0) {
-      (void)!::write(fd, kSaved.data(), kSaved.size());
-      ::close(fd);
-    }
-    return;
+    if (fd < 0) return false;
+    const bool written = ::write(fd, kSaved.data(), kSaved.size()) == static_cast<long>(kSaved.size());
+    ::close(fd);
+    return written;
   }
   put_file(path + ".swp", original + kSaved);
-  std::rename((path + ".swp").c_str(), path.c_str());
+  return std::rename((path + ".swp").c_str(), path.c_str()) == 0;
+}
+
+void save(const std::string& path, const std::string& original, Save how) {
+  for (int tries = 0; tries < 5000 && !try_save(path, original, how); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // One run's read and write-back with a save `delay` after the write-back
