@@ -75,10 +75,17 @@ cp "$src/examples/capture.log" "$work/LOGS/#$first.LOG"
 # the menu's start time 0:00 must come (exit 7) and the clock shown and a
 # program run after it must show the next day (the date as DOS had it before,
 # from SETCLK.COM M, sets what to expect).
+# Then a start time that the clock jumps over while nobody looks: the run
+# starts at 12:00:58, its wallpaper command sets the clock to 23:59:55, and
+# the start time 18:00 must come at the first look after (exit 7), not the
+# next day.
 {
   printf '@echo off\r\nSETCLK.COM M >N_DATE.TXT\r\nKARVEL.EXE NIGHT.BAT\r\n'; note_code NIGHT
   printf 'SNAP.COM\r\nTOBRIN.EXE NOSUCH.LOG >N_TOBRIN.TXT\r\n'
+  printf 'SETCLK.COM >NUL\r\nKARVEL.EXE LATE.BAT\r\n'; note_code LATE
 } >"$work/N.BAT"
+printf ':KARVEL_INI\r\nwallpaper=SETCLK.COM M\r\n{ 0}\r\n[&Mail]\r\nID=1\r\n[&Late]\r\nID=7\r\nSTARTTIME=18:00\r\n:END_KARVEL_INI\r\n' \
+  >"$work/LATE.BAT"
 printf ':KARVEL_INI\r\ncurrenttimedisp=on\r\n{ 0}\r\n[&Mail]\r\nID=1\r\n[&Night]\r\nID=7\r\nSTARTTIME=0:00\r\n:END_KARVEL_INI\r\n' \
   >"$work/NIGHT.BAT"
 
@@ -169,6 +176,11 @@ if [ "$(code_of NIGHT)" = 7 ] && head -1 "$work/night.txt" | grep -qF "$(printf 
   pass "KARVEL.EXE at midnight: the start time 0:00 came (exit 7), the clock went on to $morning 0:00"
 else
   fail "KARVEL.EXE at midnight (from $night): exit $(code_of NIGHT), clock '$(head -1 "$work/night.txt" 2>/dev/null | cut -c66-)'"
+fi
+if [ "$(code_of LATE)" = 7 ]; then
+  pass "KARVEL.EXE: a start time the clock jumped over comes at the first look after (exit 7)"
+else
+  fail "KARVEL.EXE: a start time the clock jumped over: exit $(code_of LATE)"
 fi
 # The file steps' own cases, one line each.
 if [ -f "$work/FILES.TXT" ]; then
