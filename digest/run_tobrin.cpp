@@ -9,17 +9,26 @@ namespace digest {
 
 std::string make_log_path(std::string_view argument, const platform::LocalTime& now) {
   std::string path(argument);
+  char name[32];
+  std::snprintf(name, sizeof name, "#%02d%02d.log", now.month, now.day);
   // The last byte alone decides, even when it is the second byte of a
   // double-byte character, as on the original system.
-  if (!path.empty() && (path.back() == '\\' || path.back() == '/')) {
-    char name[32];
-    std::snprintf(name, sizeof name, "#%02d%02d.log", now.month, now.day);
-    path += name;
-  }
+  if (!path.empty() && (path.back() == '\\' || path.back() == '/')) return path + name;
+  // A folder written as a script's own folder often is ("%~dp0.", "%cd%",
+  // "$PWD", "logs/.."): its log, not a log of the folder's name that can
+  // never be read.
+  if (platform::path_kind(path) == platform::PathKind::kFolder) return platform::name_in_folder(path, name);
   return path;
 }
 
 namespace {
+
+// Neither a file nor a folder, and no folder that a log of that name could
+// be written into: a slip of the caller's, not a log not yet written.
+bool names_nothing(const std::string& path) {
+  return platform::path_kind(path) == platform::PathKind::kNothing &&
+         platform::path_kind(platform::folder_of_name(path)) != platform::PathKind::kFolder;
+}
 
 // --help and --version answer only as the whole command line, so that any
 // other argument stays a log path.
@@ -85,7 +94,14 @@ int run_tobrin(int argc, const char* const* argv, const platform::LocalTime& now
   DigestTexts texts;
   texts.mail_bound = kMailTextBound;
   texts.weather_bound = kWeatherTextBound;
-  std::FILE* log = open_log(make_log_path(argv[1], now));
+  const std::string log_path = make_log_path(argv[1], now);
+  if (names_nothing(log_path)) {
+    err.raw(argv[1]);
+    err.text(texts::kNoSuchPath);
+    err.flush();
+    return 255;
+  }
+  std::FILE* log = open_log(log_path);
   if (log) scan_log_stream(log, texts);
   if (texts.log_changed) {
     // Its header could say that mail arrived while no mail line follows:

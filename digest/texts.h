@@ -37,6 +37,10 @@ inline constexpr char kWriteFailed[] =
 // was read, so no digest of it holds together (on standard error)
 inline constexpr char kLogChanged[] =
     "\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86\x82\xc9\x83\x8d\x83O\x82\xaa\x95\xcf\x8dX\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd\n";
+// "：ファイルもディレクトリもありません\n", after the path the argument names,
+// when neither it nor the folder it would stand in is there (on standard error)
+inline constexpr char kNoSuchPath[] =
+    "\x81" "F\x83t\x83@\x83" "C\x83\x8b\x82\xe0\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a\x82\xe0\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\n";
 // "ダイジェストが長すぎるため、一部を省略しました\n": the digest is too long, part
 // of it was left out (on standard error)
 inline constexpr char kPartLeftOut[] =

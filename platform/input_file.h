@@ -26,4 +26,15 @@ std::FILE* open_input_file(const std::string& path, InputFiles accepted, NameTex
 // The open stream reads a file on a disk, which can be read again from its start.
 bool is_regular_file(std::FILE* file);
 
+// What a name stands for: a folder, something else (a file, a device), or
+// nothing at all. A folder may be written with or without a separator at
+// its end, with "." and ".." in it.
+enum class PathKind { kNothing, kFolder, kOther };
+PathKind path_kind(const std::string& path, NameText form = NameText::kArgument);
+// The folder a name stands in: all before its last separator ("." for a
+// name without one; the separators and the drive as the platform has them).
+std::string folder_of_name(const std::string& path);
+// A file's name in a folder, with the platform's separator between them.
+std::string name_in_folder(const std::string& folder, const std::string& name);
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -379,11 +381,32 @@ TEST(Tobrin, ReadsTheDaysLogFromADirectory) {
   EXPECT_EQ(r.out, "3/05 09:07 " + sjis("メールが来ています\n") + "hi --from ABC01234\n");
 }
 
+// A log not written yet (today's, in a folder that is there) is no mail; a
+// name that stands for nothing, not even a folder to hold it, is a slip.
 TEST(Tobrin, LogThatCannotBeOpenedMeansNoMail) {
-  for (std::string arg : {std::string("/nonexistent/x.log"), std::string(""), temp_dir()}) {
+  for (std::string arg : {temp_dir() + "x.log", std::string(""), temp_dir(), temp_dir() + "none"}) {
     RunResult r = run({arg}, at(12, 31, 23, 59));
     EXPECT_EQ(r.code, 0) << arg;
     EXPECT_EQ(r.out, "12/31 23:59 " + sjis("メールはありません\n")) << arg;
+  }
+  const std::string nowhere = temp_dir() + "no/such/x.log";
+  const char* argv[] = {"tobrin", nowhere.c_str()};
+  platform::StringConsole out, err;
+  EXPECT_EQ(digest::run_tobrin(2, argv, at(12, 31, 23, 59), out, err), 255);
+  EXPECT_EQ(out.bytes, "");
+  EXPECT_EQ(err.bytes, nowhere + sjis("：ファイルもディレクトリもありません\n"));
+}
+
+// A folder however it is written: the way a script names its own folder
+// ("%~dp0.", "%cd%", "$PWD") reads today's log in it.
+TEST(Tobrin, AFolderWrittenAnyWayReadsItsDaysLog) {
+  const std::string dir = temp_dir();
+  std::filesystem::create_directories(dir + "logs/sub");
+  std::filesystem::copy_file(KARVEL_SOURCE_DIR "/examples/capture.log", dir + "logs/#1220.log");
+  for (std::string arg : {dir + "logs", dir + "logs/", dir + "logs/.", dir + "logs/sub/..", dir + "logs/./"}) {
+    RunResult r = run({arg}, at(12, 20, 8, 15));
+    EXPECT_EQ(r.code, 1) << arg;
+    EXPECT_NE(r.out.find(sjis("メールが来ています")), std::string::npos) << arg;
   }
 }
 

@@ -43,6 +43,22 @@ std::FILE* open_input_file(const std::string& path, InputFiles accepted, NameTex
   return file;
 }
 
+PathKind path_kind(const std::string& path, NameText) {
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) return PathKind::kNothing;
+  return S_ISDIR(st.st_mode) ? PathKind::kFolder : PathKind::kOther;
+}
+
+std::string folder_of_name(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_in_folder(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 bool is_regular_file(std::FILE* file) {
   struct stat st;
   return file && fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);

@@ -1,7 +1,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include "platform/drive_paths.h"
 #include "platform/input_file.h"
+#include "platform/windows/windows_text.h"
 
 namespace platform {
 
@@ -26,5 +28,18 @@ std::FILE* open_input_file(const std::string& path, InputFiles accepted, NameTex
 }
 
 bool is_regular_file(std::FILE* file) { return file && type_of(file) == FILE_TYPE_DISK; }
+
+PathKind path_kind(const std::string& path, NameText form) {
+  if (path.empty()) return PathKind::kNothing;
+  const DWORD attributes = GetFileAttributesW(wide_name(path, form).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNothing;
+  return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::kFolder : PathKind::kOther;
+}
+
+std::string folder_of_name(const std::string& path) { return drive_folder_of_name(path); }
+
+std::string name_in_folder(const std::string& folder, const std::string& name) {
+  return drive_name_in_folder(folder, name);
+}
 
 }  // namespace platform

@@ -519,10 +519,13 @@ void expect_next_days_digest(int code, const std::string& out, const std::string
 
 }  // namespace
 
-TEST(TobrinUnderWine, ADirectoryArgumentEndingInEitherSeparator) {
+// Ending in either separator, or written as a script names its own folder:
+// "%~dp0." and "%cd%" (no separator at the end).
+TEST(TobrinUnderWine, ADirectoryArgumentWrittenAnyWay) {
   std::string dir = fresh_dir("logs/");
   DayLogs logs(dir);
-  for (const std::string& arg : {windows_path(dir), windows_path(dir).substr(0, windows_path(dir).size() - 1) + "/"}) {
+  const std::string bare = windows_path(dir).substr(0, windows_path(dir).size() - 1);
+  for (const std::string& arg : {windows_path(dir), bare + "/", bare, windows_path(dir) + "."}) {
     auto [code, out] = run_piped("/usr/bin/wine '" + windows_path(kBuild + "/tobrin.exe") + "' '" + arg + "'");
     const DayLogs::Took took = logs.took(out);
     if (took == DayLogs::kNextDay) {
