@@ -81,6 +81,16 @@ TEST(PlainMode, Transcript) {
   EXPECT_EQ(ended.p.descriptors[3], "");
 }
 
+// A caption that names its hotkey itself gets it once.
+TEST(PlainMode, AHotkeyTheCaptionShowsIsNotShownTwice) {
+  PlainRun r;
+  r.go(":KARVEL_INI\r\n" + crlf_lines({"{ 0}", "[メール(&M)]", "ID=1", "[ニュース(&n)]", "ID=2", "[&File]", "ID=3",
+                                         ":END_KARVEL_INI"}),
+       {"m"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.transcript().find("1. メール(M)\n2. ニュース(n)\n3. File (F)\n"), std::string::npos) << r.transcript();
+}
+
 TEST(PlainMode, TheInformationFilesLinesComeFirst) {
   std::string info = write_temp_file("plain.info", "Backup at 7:00\n\nお知らせ  \n");
   PlainRun r;

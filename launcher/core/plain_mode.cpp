@@ -1,5 +1,6 @@
 #include "launcher/core/plain_mode.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -36,6 +37,15 @@ std::string next_timer_text(const Launcher& k) {
   return text;
 }
 
+// The caption names its hotkey itself, as a Japanese caption does in
+// "メール(&M)": shown as "メール(M)", it needs no " (M)" after it.
+bool shows_hotkey(const MenuItem& it) {
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(it.hotkey)));
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(it.hotkey)));
+  return it.caption.find(std::string("(") + upper + ")") != std::string::npos ||
+         it.caption.find(std::string("(") + lower + ")") != std::string::npos;
+}
+
 // Numbered from 1, separators not numbered: number, caption, hotkey, marker.
 void list_menu(Launcher& k) {
   const int menu = k.screen.current_menu;
@@ -55,7 +65,7 @@ void list_menu(Launcher& k) {
       continue;
     }
     std::string line = std::to_string(++number) + ". " + it.caption;
-    if (it.hotkey > 0x20 && it.hotkey < 0x7f) line += std::string(" (") + static_cast<char>(it.hotkey) + ")";
+    if (it.hotkey > 0x20 && it.hotkey < 0x7f && !shows_hotkey(it)) line += std::string(" (") + static_cast<char>(it.hotkey) + ")";
     if (it.id < 0) line += texts::kPlainSubmenu;
     else if (it.check_mode != 0) line += texts::kPlainChecked;
     out(k).text(line + "\n");
