@@ -50,6 +50,14 @@ class Platform {
   // The attribute of the selection bar: where colours are off, it is the one
   // shown in reverse video, so the choice never relies on colour alone.
   virtual void set_choice_attr(uint8_t /*attr*/) {}
+  // What the user asked of the display (read once, where the program reads
+  // its environment), before anything is drawn.
+  struct DisplaySwitches {
+    bool no_color = false;  // NO_COLOR: only the choice stands out
+    bool mouse = true;      // KARVEL_MOUSE=off leaves the mouse to the terminal or console
+    int ambiguous = -1;     // KARVEL_AMBIGUOUS: 0 narrow, 1 wide, -1 find out
+  };
+  virtual void take_display_switches(const DisplaySwitches& /*switches*/) {}
 
   // A key byte can be read now; neither waits nor consumes it.
   virtual bool key_waiting() = 0;
@@ -101,9 +109,14 @@ class Platform {
   virtual bool descriptor_writable(int /*fd*/) { return false; }
   // bytes on descriptor fd in one write; false when it failed or fell short.
   virtual bool write_descriptor(int /*fd*/, std::string_view /*bytes*/) { return false; }
+  // A line of text on descriptor fd, Shift-JIS or (utf8) UTF-8: as it is,
+  // unless the descriptor is a console that shows text in another form.
+  virtual bool write_text_descriptor(int fd, std::string_view text, bool /*utf8*/) { return write_descriptor(fd, text); }
   // bytes appended in one write to the file at path, created when missing,
   // so that the lines of programs sharing the file never mix; false on failure.
   virtual bool append_to_file(const std::string& /*path*/, std::string_view /*bytes*/) { return false; }
+  // How a line of a text file the program writes ends here.
+  virtual const char* text_line_end() const { return "\n"; }
 };
 
 }  // namespace platform

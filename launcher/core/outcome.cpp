@@ -36,7 +36,7 @@ void append_log_line(Launcher& k, const std::string& fields) {
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day, t.hour, t.minute,
                 t.second);
   // One write, so that launchers sharing the log never mix their lines.
-  (void)k.platform.append_to_file(o.log_path, stamp + fields + "\n");
+  (void)k.platform.append_to_file(o.log_path, stamp + fields + k.platform.text_line_end());
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ void report_outcome(Launcher& k, int code) {
     return;
   }
   const std::string fields = choice_fields(k, code);
-  if (o.result_fd >= 0) (void)k.platform.write_descriptor(o.result_fd, fields + "\n");
+  if (o.result_fd >= 0) (void)k.platform.write_text_descriptor(o.result_fd, fields + "\n", o.captions_utf8);
   append_log_line(k, fields);
 }
 

@@ -101,6 +101,8 @@ UserEnvironment read_user_environment(VariableLookup value) {
   env.colors = value("KARVEL_COLORS");
   env.no_color = set_and_not_empty("NO_COLOR");
   env.cursor = value("KARVEL_CURSOR");
+  env.mouse = value("KARVEL_MOUSE");
+  env.ambiguous = value("KARVEL_AMBIGUOUS");
   return env;
 }
 
@@ -143,6 +145,12 @@ bool take_user_environment(Launcher& k, const UserEnvironment& env) {
       return false;
     }
   }
+  platform::Platform::DisplaySwitches display;
+  display.no_color = env.no_color;
+  display.mouse = env.mouse != "off";
+  if (env.ambiguous == "narrow") display.ambiguous = 0;
+  if (env.ambiguous == "wide") display.ambiguous = 1;
+  k.platform.take_display_switches(display);
   return true;
 }
 

@@ -192,6 +192,8 @@ struct UserEnvironment {
   std::optional<std::string> colors;     // KARVEL_COLORS
   bool no_color = false;                 // NO_COLOR set and not empty
   std::optional<std::string> cursor;     // KARVEL_CURSOR
+  std::optional<std::string> mouse;      // KARVEL_MOUSE (off: the mouse is the terminal's)
+  std::optional<std::string> ambiguous;  // KARVEL_AMBIGUOUS (narrow or wide)
 };
 
 // How the run's decision came about, for the result line and the log.

@@ -155,13 +155,13 @@ class PosixPlatform::Console : public ConsoleOut {
 PosixPlatform::PosixPlatform(std::string wake_alarm_path) : wake_alarm_path_(std::move(wake_alarm_path)) {
   charset_ = locale_charset();
   console_ = std::make_unique<Console>(*this);
-  const char* no_color = std::getenv("NO_COLOR");  // no-color.org: set and not empty
-  no_color_ = no_color && *no_color;
-  const char* mouse = std::getenv("KARVEL_MOUSE");
-  mouse_ = !(mouse && std::strcmp(mouse, "off") == 0);
-  const char* ambiguous = std::getenv("KARVEL_AMBIGUOUS");
-  if (ambiguous && std::strcmp(ambiguous, "narrow") == 0) ambiguous_ = 0;
-  if (ambiguous && std::strcmp(ambiguous, "wide") == 0) ambiguous_ = 1;
+}
+
+void PosixPlatform::take_display_switches(const DisplaySwitches& switches) {
+  no_color_ = switches.no_color;
+  mouse_ = switches.mouse;
+  ambiguous_ = switches.ambiguous;
+  if (screen_) screen_->set_no_color(no_color_);
 }
 
 PosixPlatform::~PosixPlatform() {

@@ -41,6 +41,7 @@ class PosixPlatform : public Platform {
   ConsoleOut& console() override;
   void forget_screen() override;
   void set_choice_attr(uint8_t attr) override;
+  void take_display_switches(const DisplaySwitches& switches) override;
   InputEvent take_event() override;
   LineRead read_input_line(std::string& line, int timeout_ms) override;  // posix_plain_io.cpp
   bool input_echoes() override;

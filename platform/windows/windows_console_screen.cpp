@@ -63,25 +63,25 @@ std::vector<ConsoleChar> WindowsConsoleScreen::compose_row(int row) const {
     const ScreenChar& sc = shown[static_cast<size_t>(c)];
     if (sc.part == ScreenChar::Part::kUnwritten || sc.part == ScreenChar::Part::kRightHalf) continue;
     if (sc.part == ScreenChar::Part::kWhole) {
-      cells[c] = {single_byte_glyph(sc.code), sc.attr};
+      cells[c] = {single_byte_glyph(sc.code), look_of(sc.attr)};
       continue;
     }
-    const uint8_t second_attr = shown[static_cast<size_t>(c + 1)].attr;
+    const uint16_t second_attr = look_of(shown[static_cast<size_t>(c + 1)].attr);
     char two[2] = {static_cast<char>(sc.code >> 8), static_cast<char>(sc.code & 0xff)};
     wchar_t glyph = to_utf16(two, 2);
     if (glyph == kPlaceholder) {
-      cells[c] = {kPlaceholder, sc.attr};
+      cells[c] = {kPlaceholder, look_of(sc.attr)};
       cells[c + 1] = {kPlaceholder, second_attr};
     } else if (east_asian_width(glyph) == 2 || ambiguous_wide_) {
       if (wine_) {
-        cells[c] = {glyph, sc.attr};
+        cells[c] = {glyph, look_of(sc.attr)};
         cells[c + 1] = {kZeroWidthSpace, second_attr};
       } else {
-        cells[c] = {glyph, static_cast<uint16_t>(sc.attr | COMMON_LVB_LEADING_BYTE)};
+        cells[c] = {glyph, static_cast<uint16_t>(look_of(sc.attr) | COMMON_LVB_LEADING_BYTE)};
         cells[c + 1] = {glyph, static_cast<uint16_t>(second_attr | COMMON_LVB_TRAILING_BYTE)};
       }
     } else {
-      cells[c] = {glyph, sc.attr};
+      cells[c] = {glyph, look_of(sc.attr)};
       cells[c + 1] = {filler_for(glyph), second_attr};
     }
     ++c;

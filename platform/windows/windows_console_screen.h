@@ -36,6 +36,15 @@ class WindowsConsoleScreen {
     if (wide != ambiguous_wide_) grid_.mark_all_changed();
     ambiguous_wide_ = wide;
   }
+  // NO_COLOR: every cell grey on black but the choice's, in reverse.
+  void set_no_color(bool no_color) {
+    if (no_color != no_color_) grid_.mark_all_changed();
+    no_color_ = no_color;
+  }
+  void set_choice_attr(uint8_t attr) {
+    if (no_color_ && attr != choice_attr_) grid_.mark_all_changed();
+    choice_attr_ = attr;
+  }
   void put(int col, int row, const char* text, size_t length, uint8_t attr) { grid_.put(col, row, text, length, attr); }
   void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) {
     grid_.put_row_text(row, text, length, from, count, attr);
@@ -62,6 +71,9 @@ class WindowsConsoleScreen {
   int cols_, rows_;
   bool wine_;
   bool ambiguous_wide_ = false;
+  bool no_color_ = false;
+  int choice_attr_ = -1;
+  uint16_t look_of(uint8_t attr) const { return !no_color_ ? attr : attr == choice_attr_ ? 0x70 : 0x07; }
   CellGrid grid_;
   std::vector<ConsoleChar> shown_;  // what the console holds; ch 0 unknown
   int want_col_ = 0, want_row_ = 0;

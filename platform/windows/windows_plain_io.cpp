@@ -84,6 +84,20 @@ bool WindowsPlatform::write_descriptor(int fd, std::string_view bytes) {
   return _write(fd, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size());
 }
 
+// On the console the bytes would show as the console's code page reads them:
+// the line goes to it as text, the line end as the console's.
+bool WindowsPlatform::write_text_descriptor(int fd, std::string_view text, bool utf8) {
+  const intptr_t handle = fd >= 0 ? _get_osfhandle(fd) : -1;
+  DWORD mode;
+  if (handle == -1 || !GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode)) return write_descriptor(fd, text);
+  std::wstring wide = wide_from(text, utf8 ? 65001 : 932);
+  if (!wide.empty() && wide.back() == L'\n') wide.insert(wide.size() - 1, 1, L'\r');
+  DWORD written = 0;
+  return WriteConsoleW(reinterpret_cast<HANDLE>(handle), wide.data(), static_cast<DWORD>(wide.size()), &written,
+                       nullptr) &&
+         written == wide.size();
+}
+
 // FILE_APPEND_DATA alone makes every write land at the end in one step.
 bool WindowsPlatform::append_to_file(const std::string& path, std::string_view bytes) {
   HANDLE h = CreateFileW(wide_name(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -62,8 +62,13 @@ WindowsPlatform::WindowsPlatform(std::string record_dir)
     : wine_(running_under_wine()), record_dir_(std::move(record_dir)),
       wake_timer_(record_dir_.empty() ? "" : record_dir_ + "wake-timer.txt") {
   console_ = std::make_unique<Console>(*this);
-  const char* mouse = std::getenv("KARVEL_MOUSE");
-  mouse_ = !(mouse && std::strcmp(mouse, "off") == 0);
+}
+
+void WindowsPlatform::take_display_switches(const DisplaySwitches& switches) {
+  mouse_ = switches.mouse;
+  no_color_ = switches.no_color;
+  ambiguous_ = switches.ambiguous;
+  if (screen_) screen_->set_no_color(no_color_);
 }
 
 WindowsPlatform::~WindowsPlatform() {
@@ -107,9 +112,20 @@ void WindowsPlatform::start_screen() {
     throw RunEnded(0, "karvel: no console: CONOUT$ cannot be opened");
   install_console_control();
   screen_ = std::make_unique<WindowsConsoleScreen>(cols_, rows_, wine_);
+  screen_->set_no_color(no_color_);
+  screen_->set_choice_attr(choice_attr_);
   enter_modes();
   screen_started_ = true;
-  probe_ambiguous_width();
+  if (ambiguous_ >= 0) {
+    screen_->set_ambiguous_wide(ambiguous_ == 1);  // the user knows better than the probe
+  } else {
+    probe_ambiguous_width();
+  }
+}
+
+void WindowsPlatform::set_choice_attr(uint8_t attr) {
+  choice_attr_ = attr;
+  if (screen_) screen_->set_choice_attr(attr);
 }
 
 void WindowsPlatform::enter_modes() {

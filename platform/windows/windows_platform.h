@@ -32,6 +32,8 @@ class WindowsPlatform : public Platform {
   void put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) override;
   void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) override;
   void erase_screen() override;
+  void set_choice_attr(uint8_t attr) override;
+  void take_display_switches(const DisplaySwitches& switches) override;
   void flush_screen() override;
   void forget_screen() override;
   bool key_waiting() override;
@@ -48,6 +50,8 @@ class WindowsPlatform : public Platform {
   bool input_echoes() override;
   bool descriptor_writable(int fd) override;
   bool write_descriptor(int fd, std::string_view bytes) override;
+  bool write_text_descriptor(int fd, std::string_view text, bool utf8) override;
+  const char* text_line_end() const override { return "\r\n"; }  // as every text file written here
   bool append_to_file(const std::string& path, std::string_view bytes) override;
 
   // Every way out: input mode, cursor and colours as they were.
@@ -92,6 +96,9 @@ class WindowsPlatform : public Platform {
   std::deque<QueuedEvent> events_;  // clicks and wheel turns in their place among the keys
   bool screen_changed_ = false;     // the console's size changed: repaint at the next pass
   bool mouse_ = true;               // KARVEL_MOUSE=off leaves the mouse to the console (quick edit)
+  bool no_color_ = false;           // NO_COLOR: only the choice stands out
+  int ambiguous_ = -1;              // KARVEL_AMBIGUOUS: 0 narrow, 1 wide, -1 probe the console
+  uint8_t choice_attr_ = 0x70;      // the selection bar's, which alone stands out without colours
   ConsoleMouseTranslator mouse_in_;
   std::vector<std::function<void()>> undo_;  // reversals of the mode changes, last first
   std::string record_dir_;
