@@ -176,9 +176,13 @@ class WineRun {
 // A batch fixture that carries its menu, runs the launcher with its own path
 // (and state.txt when asked), notes the exit code and branches on it from
 // the highest code down, as a user's batch file does.
-std::string menu_batch(const std::string& dir, std::initializer_list<std::string_view> menu, bool state = false) {
+// variables: NAME=value lines the batch sets before it starts the launcher.
+std::string menu_batch(const std::string& dir, std::initializer_list<std::string_view> menu, bool state = false,
+                       std::initializer_list<std::string_view> variables = {}) {
   std::string self = windows_path(dir + "run.bat");
-  std::string s = "@echo off\r\ncd /d " + windows_path(dir) + "\r\nstart /b " +
+  std::string set;
+  for (auto v : variables) set += "set " + std::string(v) + "\r\n";
+  std::string s = "@echo off\r\ncd /d " + windows_path(dir) + "\r\n" + set + "start /b " +
                   windows_path(kBuild + "/tests/console_dump.exe") + "\r\n" +
                   windows_path(kBuild + "/tests/karvel_e2e.exe") + " " + self + (state ? " state.txt" : "") + "\r\n";
   for (int c : {255, 9, 7, 5, 3, 1}) s += "if errorlevel " + std::to_string(c) + " goto b" + std::to_string(c) + "\r\n";
@@ -686,9 +690,11 @@ TEST(WindowsDownload, TheUnpackedDemoRunsFromItsOwnFolder) {
   ASSERT_EQ(std::system(("cd '" + dir + "' && cmake -E tar xf '" + zip + "'").c_str()), 0);
   const std::string folder = dir + name + "/";
   for (const char* file : {"karvel.exe", "tobrin.exe", "karvel-demo.bat", "karvel-info.txt", "karvel-state.txt",
-                           "capture.log", "README-Windows.txt", "copyright"})
+                           "capture.log", "README-Windows.txt", "copyright.txt"})
     EXPECT_TRUE(exists(folder + file)) << file;
-  EXPECT_EQ(read_file_bytes(folder + "copyright"), read_file_bytes(kSource + "/packaging/copyright"));
+  EXPECT_EQ(read_file_bytes(folder + "copyright.txt"),
+            std::regex_replace(read_file_bytes(kSource + "/packaging/copyright"), std::regex("\n"), "\r\n"))
+      << "a text file a double click opens, with Windows line ends";
   const std::string readme = read_file_bytes(folder + "README-Windows.txt");
   EXPECT_EQ(readme.substr(0, 3), "\xEF\xBB\xBF") << "UTF-8 with a byte order mark";
   EXPECT_EQ(readme.find("\n"), readme.find("\r\n") + 1) << "CR LF";
@@ -761,6 +767,27 @@ TEST(KarvelUnderWine, AResizeRepaintsAtTheNewSize) {
   EXPECT_TRUE(s.shows("Edit"));
   run.send("x");
   EXPECT_EQ(run.wait_exit(), 9);
+}
+
+// The user's variables take effect here as on POSIX: NO_COLOR leaves only
+// the choice standing out, KARVEL_MOUSE=off leaves the mouse to the console,
+// KARVEL_LOG's line ends as every text file written here does.
+TEST(KarvelUnderWine, TheUsersVariablesTakeEffect) {
+  constexpr unsigned kMouseInput = 0x10;
+  std::string dir = fresh_dir();
+  WineRun run(menu_batch(dir, {"attr_normal=1f", "attr_cursor=4e", "{ 0}", "[&Mail]", "ID=7", "[E&xit]", "ID=9"}, false,
+                         {"NO_COLOR=1", "KARVEL_MOUSE=off", "KARVEL_LOG=karvel.log"}),
+              dir);
+  ASSERT_TRUE(run.wait_key_wait());
+  run.send(kDown);
+  Screen s = run.wait_screen([](const Screen& sc) { return sc.attr(2, 2) == 0x70u; });
+  EXPECT_EQ(s.attr(2, 2), 0x70u) << "the choice in reverse, not 4e";
+  EXPECT_EQ(s.attr(2, 3), 0x07u) << "the rest grey on black, not 1f";
+  EXPECT_EQ(s.input_mode & kMouseInput, 0u) << std::hex << s.input_mode;
+  run.send("m");
+  EXPECT_EQ(run.wait_exit(), 7);
+  const std::string log = read_file_bytes(dir + "karvel.log");
+  EXPECT_TRUE(log.ends_with(" 7 hotkey Mail\r\n")) << log;
 }
 
 // Quick edit takes a click for the start of a selection: off while the menu
