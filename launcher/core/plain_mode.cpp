@@ -1,6 +1,5 @@
 #include "launcher/core/plain_mode.h"
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "launcher/screen/info_box.h"
 #include "launcher/state/keyword_compare.h"
 #include "launcher/state/texts.h"
+#include "platform/ascii_compare.h"
 #include "launcher/timers/schedule.h"
 #include "launcher/state/user_texts.h"
 
@@ -40,10 +40,10 @@ std::string next_timer_text(const Launcher& k) {
 // The caption names its hotkey itself, as a Japanese caption does in
 // "メール(&M)": shown as "メール(M)", it needs no " (M)" after it.
 bool shows_hotkey(const MenuItem& it) {
-  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(it.hotkey)));
-  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(it.hotkey)));
-  return it.caption.find(std::string("(") + upper + ")") != std::string::npos ||
-         it.caption.find(std::string("(") + lower + ")") != std::string::npos;
+  const std::string& c = it.caption;
+  for (size_t open = c.find('('); open != std::string::npos && open + 2 < c.size(); open = c.find('(', open + 1))
+    if (c[open + 2] == ')' && platform::same_letter_any_case(c[open + 1], static_cast<char>(it.hotkey))) return true;
+  return false;
 }
 
 // Numbered from 1, separators not numbered: number, caption, hotkey, marker.

@@ -12,9 +12,7 @@
 
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_services.h"
-#include "platform/drive_paths.h"
 #include "platform/file_replace.h"
-#include "platform/input_file.h"
 
 namespace platform {
 
@@ -203,23 +201,6 @@ bool state_file_names(const std::string& path, StateFileNames& names) {
   names.fresh = stem + ".NEW";
   names.old = stem + ".OLD";
   return true;
-}
-
-// A folder written with a separator at its end is looked at without it:
-// DOS knows no name that ends in one (the root of a drive aside).
-PathKind path_kind(const std::string& path, NameText) {
-  std::string name = path;
-  while (name.size() > 1 && (name.back() == '\\' || name.back() == '/') && !(name.size() == 3 && name[1] == ':'))
-    name.pop_back();
-  uint16_t attributes, error;
-  if (name.empty() || !get_attributes(name, attributes, error)) return PathKind::kNothing;
-  return attributes & kAttrDirectory ? PathKind::kFolder : PathKind::kOther;
-}
-
-std::string folder_of_name(const std::string& path) { return drive_folder_of_name(path); }
-
-std::string name_in_folder(const std::string& folder, const std::string& name) {
-  return drive_name_in_folder(folder, name);
 }
 
 // DOS has neither symbolic links nor other users.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/dos/dos_services.h"
+#include "platform/drive_paths.h"
 #include "platform/input_file.h"
 
 namespace platform {
@@ -33,5 +34,30 @@ std::FILE* open_input_file(const std::string& path, InputFiles, NameText) {
 }
 
 bool is_regular_file(std::FILE* file) { return file && fileno(file) >= 0 && !is_device(file); }
+
+// A folder written with a separator at its end is looked at without it:
+// DOS knows no name that ends in one (the root of a drive aside).
+PathKind path_kind(const std::string& path, NameText) {
+  std::string name = path;
+  while (name.size() > 1 && (name.back() == '\\' || name.back() == '/') && !(name.size() == 3 && name[1] == ':'))
+    name.pop_back();
+  if (name.empty()) return PathKind::kNothing;
+  dos::Regs r;
+  r.eax = 0x4300;  // get attributes
+  uint16_t seg, off;
+  dos::far_pointer(name.c_str(), seg, off);
+  r.ds = seg;
+  r.edx = off;
+  const dos::Regs out = dos::call(0x21, r);
+  if (out.carry()) return PathKind::kNothing;
+  return out.ecx & 0x10 ? PathKind::kFolder : PathKind::kOther;
+}
+
+std::string folder_of_name(const std::string& path) { return drive_folder_of_name(path); }
+
+std::string name_in_folder(const std::string& folder, const std::string& name) {
+  return drive_name_in_folder(folder, name);
+}
+
 
 }  // namespace platform
