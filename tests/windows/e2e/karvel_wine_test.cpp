@@ -773,7 +773,7 @@ TEST(KarvelUnderWine, AResizeRepaintsAtTheNewSize) {
 // the choice standing out, KARVEL_MOUSE=off leaves the mouse to the console,
 // KARVEL_LOG's line ends as every text file written here does.
 TEST(KarvelUnderWine, TheUsersVariablesTakeEffect) {
-  constexpr unsigned kMouseInput = 0x10;
+  constexpr unsigned kQuickEdit = 0x40;  // on in the console's own mode, which the menu leaves alone
   std::string dir = fresh_dir();
   WineRun run(menu_batch(dir, {"attr_normal=1f", "attr_cursor=4e", "{ 0}", "[&Mail]", "ID=7", "[E&xit]", "ID=9"}, false,
                          {"NO_COLOR=1", "KARVEL_MOUSE=off", "KARVEL_LOG=karvel.log"}),
@@ -783,7 +783,7 @@ TEST(KarvelUnderWine, TheUsersVariablesTakeEffect) {
   Screen s = run.wait_screen([](const Screen& sc) { return sc.attr(2, 2) == 0x70u; });
   EXPECT_EQ(s.attr(2, 2), 0x70u) << "the choice in reverse, not 4e";
   EXPECT_EQ(s.attr(2, 3), 0x07u) << "the rest grey on black, not 1f";
-  EXPECT_EQ(s.input_mode & kMouseInput, 0u) << std::hex << s.input_mode;
+  EXPECT_EQ(s.input_mode & kQuickEdit, kQuickEdit) << "quick edit stays the console's: " << std::hex << s.input_mode;
   run.send("m");
   EXPECT_EQ(run.wait_exit(), 7);
   const std::string log = read_file_bytes(dir + "karvel.log");
