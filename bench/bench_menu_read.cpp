@@ -126,6 +126,29 @@ int main(int argc, char** argv) {
     std::printf("%10d %14.3f %14.3f %8.2f\n", n, full * 1e3, plain * 1e3, full / plain);
   }
 
+  // karvel --check of the same menu and the 10^4-line state file, beside a
+  // run's reading of them: the check reads through the run's reader and
+  // adds its findings.
+  {
+    const std::string state = dir + "/bench_state_10000.txt";
+    const char* argv[] = {"karvel", "--check", menu.c_str(), state.c_str()};
+    auto [check, read] = interleaved_medians(
+        [&] {
+          platform::MemoryPlatform p;
+          karvel::run_karvel(4, argv, p);
+        },
+        [&] {
+          platform::MemoryPlatform p;
+          karvel::Launcher k(p);
+          karvel::read_menu_file(k, menu, karvel::kMenuDefinition);
+          karvel::read_menu_file(k, state, karvel::kTimerState);
+          karvel::release_store(k.store);
+        },
+        41);
+    std::printf("\n--check of the 256-item menu and 10^4 key lines: %.3f ms, a run's reading %.3f ms, ratio %.2f (goal: below 2)\n",
+                check * 1e3, read * 1e3, check / read);
+  }
+
   // The whole start-up, 10 against 10^5 key lines, and the plain read of
   // the larger files, by turns.
   std::string menu8 = write(dir + "/bench_menu8.bat", menu_file(8));

@@ -92,6 +92,11 @@ class Platform {
 
   // Where messages go; in the plain mode, the menu and its prompt too.
   virtual ConsoleOut& console() = 0;
+  // Standard error: where a failed run says which line of a file is at
+  // fault, beside the message on standard output. Null where there is none.
+  virtual ConsoleOut* error_console() { return nullptr; }
+  // How a line of a report ends: CR LF where the system's pager needs it.
+  virtual const char* report_line_end() { return "\n"; }
 
   // The plain mode's input: one line of standard input, its line end
   // removed, in Shift-JIS, waiting at most timeout_ms (-1: as long as it

@@ -13,6 +13,8 @@ for bin in "$build"/fuzz/fuzz_*; do
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   seeds="fuzz/seeds/$name"
+  # --check is fed what the menu file's reader is fed.
+  [ "$name" = fuzz_check ] && seeds="fuzz/seeds/fuzz_menu_file"
   [ -d "$seeds" ] || seeds=""
   "$bin" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
     -artifact_prefix="$build/" "$corpus" $seeds >"$build/$name.log" 2>&1 &

@@ -32,7 +32,52 @@ struct Reading {
   bool no_nul = false;      // mode 1: the line being parsed is known to hold no NUL
   bool continues = false;   // mode 1: the line goes on from the piece before it (a line cut in pieces)
   size_t kept_end = 0;      // mode 1: where the store ended after the last kept line
+  uint32_t number = 0;      // the line's number in the file
+  uint32_t indent = 0;      // blanks and tabs before the line, removed
+  bool utf8 = false;        // the line reaches the parsers converted from UTF-8
 };
+
+// The watch of a check hears what each line was taken as; a run has none.
+void tell(Launcher& k, const Reading& r, LineRole role, std::string_view line, std::string_view own, int item) {
+  if (!k.watch) return;
+  SeenLine seen;
+  seen.mode = r.mode;
+  seen.number = r.number;
+  seen.line = line;
+  seen.own = own;
+  seen.indent = r.indent;
+  seen.utf8 = r.utf8;
+  seen.role = role;
+  seen.item = item;
+  seen.menu = r.current_menu;
+  k.watch->seen(seen);
+}
+
+// A fault ends a run's reading at its line; a check's reading notes it and
+// goes on, so that the faults after it are named too, and ends with the
+// first (read_menu_file).
+int16_t note_fault(Launcher& k, const Reading& r, int16_t step, uint32_t column, std::string_view written) {
+  if (step == kReadOk) return step;
+  const ReadFault fault{step, r.number == 0 ? 1 : r.number, column, std::string(written)};
+  if (k.read_fault.code == 0) k.read_fault = fault;
+  if (!k.watch) return step;
+  k.watch->fault(fault);
+  return kReadOk;
+}
+
+// The column of a line's fault: the number that "ID=" or "SUB=" lacks, or the line.
+uint32_t fault_column(const Reading& r, int16_t step) {
+  if (step == kIdWithoutNumber) return r.indent + 4;
+  if (step == kSubWithoutNumber) return r.indent + 5;
+  return r.indent + 1;
+}
+
+// The keyword of a line's fault as the line writes it ("id=" stays "id=").
+std::string_view fault_keyword(int16_t step, std::string_view line) {
+  if (step == kIdBeforeItem || step == kIdWithoutNumber) return line.substr(0, 3);
+  if (step == kSubBeforeItem || step == kSubWithoutNumber) return line.substr(0, 4);
+  return {};
+}
 
 inline std::string_view strip_leading_blanks(std::string_view line) {
   if (line.empty() || (line[0] != ' ' && line[0] != '\t')) return line;  // nearly every line
@@ -43,7 +88,7 @@ inline std::string_view strip_leading_blanks(std::string_view line) {
 
 int16_t add_item(Launcher& k, int16_t menu_no) {
   if (k.table.item_count >= kMaxItems) {
-    k.platform.console().text(texts::kTooManyItems);
+    if (!k.watch) k.platform.console().text(texts::kTooManyItems);
     return kTooManyItems;
   }
   MenuItem& item = k.table.items[static_cast<size_t>(k.table.item_count++)];
@@ -84,26 +129,36 @@ int16_t set_item_id(Launcher& k, std::string_view number, bool submenu) {
 int16_t menu_section_line(Launcher& k, Reading& r, std::string_view line, std::string_view own) {
   if (r.current_menu < 0) {
     int16_t result = parse_setting_line(k, line, own, 0);
-    if (result == kSettingTaken) return kReadOk;
+    if (result == kSettingTaken) {
+      tell(k, r, LineRole::kSetting, line, own, -1);
+      return kReadOk;
+    }
     r.current_menu = result;
   }
+  LineRole role = LineRole::kOther;
+  int16_t result = kReadOk;
   if (!line.empty() && line[0] == '{') {
     int16_t n;
     if (line.size() >= 3 && scan_decimal(line.substr(2), n)) r.current_menu = n;
+    role = LineRole::kHeader;
   } else if (line == "[---]") {
-    return add_item(k, r.current_menu);
+    result = add_item(k, r.current_menu);
+    role = LineRole::kSeparator;
   } else if (!line.empty() && line[0] == '[') {
-    int16_t result = add_item(k, r.current_menu);
+    result = add_item(k, r.current_menu);
     if (result == kReadOk) parse_item_caption(line, k.table.items[static_cast<size_t>(current_item(k))]);
-    return result;
+    role = LineRole::kItem;
   } else if (begins_any_case(line, "ID=")) {
-    return set_item_id(k, line.substr(3), false);
+    result = set_item_id(k, line.substr(3), false);
+    role = LineRole::kId;
   } else if (begins_any_case(line, "SUB=")) {
-    return set_item_id(k, line.substr(4), true);
-  } else {
-    parse_item_key(k, current_item(k), line, own, 0);
+    result = set_item_id(k, line.substr(4), true);
+    role = LineRole::kSub;
+  } else if (parse_item_key(k, current_item(k), line, own, 0)) {
+    role = LineRole::kItemKey;
   }
-  return kReadOk;
+  if (result == kReadOk) tell(k, r, role, line, own, current_item(k));
+  return result;
 }
 
 // The first item in table order of each id, by the id's slot: the table is
@@ -158,7 +213,9 @@ int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id
   // A menu definition file is never rewritten as a state file.
   if (same_any_case(line, ":KARVEL_INI")) k.store.holds_menu_marker = true;
   line = strip_leading_blanks(line);
+  const std::string_view unstripped = own;
   own = same ? line : strip_leading_blanks(own);
+  r.indent = static_cast<uint32_t>(own.data() - unstripped.data());
   const size_t stored = k.store.store_used;
   // Every other line of a state file is "ID=", and no setting begins so:
   // it is tested first.
@@ -166,6 +223,7 @@ int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id
     int16_t n;
     if (!scan_decimal(line.substr(3), n)) return kIdWithoutNumber;
     r.selected_item = first_item_with_id(first_with_id, n);
+    tell(k, r, LineRole::kId, line, own, r.selected_item);
     // The group line of a selected item is written anew before each of its
     // lines; one that selects no item stays, with the lines under it.
     if (r.selected_item < 0) keep_line(k, r, whole_own);
@@ -173,15 +231,18 @@ int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id
   }
   // Nor does any setting begin as an item key does.
   if (parse_item_key(k, r.selected_item, line, own, 1)) {
+    tell(k, r, LineRole::kItemKey, line, own, r.selected_item);
     if (r.selected_item < 0) {  // under no item: it changed nothing
       keep_line(k, r, whole_own);
       return kReadOk;
     }
   } else if (int16_t result = parse_setting_line(k, line, own, 1);
              result == kSettingTaken || result == kStoreFull) {  // a store that cannot grow is no error
+    tell(k, r, LineRole::kSetting, line, own, r.selected_item);
     if (same_any_case(line, "timeroff")) forget_held_start_times(k);
     if (same_any_case(line, "change")) hold_at_change_line(k);
   } else {
+    tell(k, r, LineRole::kOther, line, own, r.selected_item);
     keep_line(k, r, whole_own);
     return kReadOk;
   }
@@ -207,12 +268,14 @@ class LineFeed {
   // kReadOk, or the parser's error (the reading ends there). ascii: the
   // line holds no other byte.
   // continues: the line goes on from the one before (a piece of a longer line).
-  int16_t take(std::string_view line, bool ascii, bool continues = false) {
-    if (decided_) return utf8_ ? parse_converted(line, continues) : parse_(line, line, continues);
-    if (held_.empty() && ascii) return parse_(line, line, continues);
+  // number: the line's number in the file, which the parser hears with it.
+  int16_t take(std::string_view line, bool ascii, bool continues, uint32_t number) {
+    if (decided_) return utf8_ ? parse_converted(line, continues, number) : parse_(line, line, continues, number);
+    if (held_.empty() && ascii) return parse_(line, line, continues, number);
     evidence_.add(line);
     held_.append(line).push_back('\n');
     held_continues_.push_back(continues);
+    held_numbers_.push_back(number);
     return held_.size() > kHeldBytes ? finish() : kReadOk;
   }
   // The end of the lines, or of what may be held: the held ones are parsed
@@ -224,13 +287,16 @@ class LineFeed {
     held_.clear();
     std::vector<bool> continues = std::move(held_continues_);
     held_continues_.clear();
+    std::vector<uint32_t> numbers = std::move(held_numbers_);
+    held_numbers_.clear();
     size_t index = 0;
     for (std::string_view rest = held; !rest.empty(); ++index) {
       size_t end = rest.find('\n');
       std::string_view own = rest.substr(0, end);
       rest.remove_prefix(end + 1);
       const bool goes_on = continues[index];
-      int16_t step = utf8_ ? parse_converted(own, goes_on) : parse_(own, own, goes_on);
+      const uint32_t number = numbers[index];
+      int16_t step = utf8_ ? parse_converted(own, goes_on, number) : parse_(own, own, goes_on, number);
       if (step != kReadOk) return step;
     }
     return kReadOk;
@@ -239,9 +305,9 @@ class LineFeed {
   bool utf8() const { return utf8_; }
 
  private:
-  int16_t parse_converted(std::string_view own, bool continues) {
+  int16_t parse_converted(std::string_view own, bool continues, uint32_t number) {
     converted_ = platform::utf8_to_cp932(own);
-    return parse_(std::string_view(converted_), own, continues);
+    return parse_(std::string_view(converted_), own, continues, number);
   }
 
   Parse parse_;
@@ -250,6 +316,7 @@ class LineFeed {
   Utf8Evidence evidence_;  // of the held lines
   std::string held_;       // each held line followed by a line feed
   std::vector<bool> held_continues_;  // of each held line: it goes on from the one before
+  std::vector<uint32_t> held_numbers_;  // of each held line: its number in the file
   std::string converted_;
 };
 
@@ -264,26 +331,51 @@ int16_t finish_definition(Launcher& k, Feed& feed) {
 // The block between the marker lines.
 int16_t read_definition(Launcher& k, std::FILE* file) {
   Reading r{kMenuDefinition};
-  LineFeed feed([&](std::string_view line, std::string_view own, bool) {
-    return menu_section_line(k, r, strip_leading_blanks(line), strip_leading_blanks(own));
+  LineFeed feed([&](std::string_view line, std::string_view own, bool, uint32_t number) {
+    r.number = number;
+    r.utf8 = own.data() != line.data();
+    const std::string_view stripped = strip_leading_blanks(own);
+    r.indent = static_cast<uint32_t>(own.size() - stripped.size());
+    const std::string_view text = strip_leading_blanks(line);
+    const int16_t step = menu_section_line(k, r, text, stripped);
+    return note_fault(k, r, step, fault_column(r, step), fault_keyword(step, text));
   });
   FileLines lines(file);
   std::string_view line;
-  bool first = true, in_section = false;
+  bool first = true, in_section = false, cut = false;
+  uint32_t number = 0;
   while (lines.next(line)) {
     if (first && strip_byte_order_mark(line)) feed.byte_order_mark();
     first = false;
+    if (!cut) ++number;  // a piece of a long line is on that line
+    cut = lines.cut();
     // The markers are compared before blanks are removed, so they must stand
     // in the first column alone.
     if (!in_section) {
       in_section = same_any_case(line, ":KARVEL_INI");
+      if (in_section && k.watch) {
+        r.number = number;
+        tell(k, r, LineRole::kStartMarker, line, line, -1);
+      }
       continue;
     }
-    if (same_any_case(line, ":END_KARVEL_INI")) return finish_definition(k, feed);
-    if (int16_t step = feed.take(line, lines.ascii()); step != kReadOk) return step;
+    if (same_any_case(line, ":END_KARVEL_INI")) {
+      const int16_t step = finish_definition(k, feed);
+      r.number = number;
+      r.indent = 0;
+      tell(k, r, LineRole::kEndMarker, line, line, -1);
+      if (k.watch) k.watch->ended(kMenuDefinition, number, feed.utf8());
+      return step;
+    }
+    if (int16_t step = feed.take(line, lines.ascii(), false, number); step != kReadOk) return step;
   }
   int16_t step = finish_definition(k, feed);
-  return step != kReadOk ? step : kNoEndMarker;
+  if (step != kReadOk) return step;
+  r.number = number;
+  if (k.watch) k.watch->ended(kMenuDefinition, number, feed.utf8());
+  // The start marker's line, when it never came: what the file lacks first.
+  if (!in_section) r.number = 1;
+  return note_fault(k, r, kNoEndMarker, 1, in_section ? ":END_KARVEL_INI" : ":KARVEL_INI");
 }
 
 // The line end of the file's first line, which the write-back keeps: LF when
@@ -313,12 +405,16 @@ std::string first_line_end(std::FILE* file) {
 int16_t read_state_lines(Launcher& k, FileLines& lines) {
   Reading r{kTimerState};
   const auto first_with_id = first_items_by_id(k);
-  LineFeed feed([&](std::string_view line, std::string_view own, bool continues) {
+  LineFeed feed([&](std::string_view line, std::string_view own, bool continues, uint32_t number) {
     r.continues = continues;
-    return state_file_line(k, r, first_with_id, line, own);
+    r.number = number;
+    r.utf8 = own.data() != line.data();
+    const int16_t step = state_file_line(k, r, first_with_id, line, own);
+    return note_fault(k, r, step, fault_column(r, step), fault_keyword(step, strip_leading_blanks(line)));
   });
   std::string_view line;
   bool first = true, continues = false;
+  uint32_t number = 0;
   while (lines.next(line)) {
     if (first && strip_byte_order_mark(line)) {
       feed.byte_order_mark();
@@ -331,12 +427,15 @@ int16_t read_state_lines(Launcher& k, FileLines& lines) {
     // Nearly every line: the reader has found no NUL in it, and a line parsed
     // at once need not look again (one held for later is looked at then).
     r.no_nul = whole.size() == line.size();
-    const int16_t step = feed.take(whole, lines.ascii(), continues);
+    if (!continues) ++number;
+    const int16_t step = feed.take(whole, lines.ascii(), continues, number);
     continues = lines.cut();
     r.no_nul = false;
     if (step != kReadOk) return step;
   }
-  return feed.finish();
+  const int16_t step = feed.finish();
+  if (k.watch) k.watch->ended(kTimerState, number, feed.utf8());
+  return step;
 }
 
 int16_t read_state(Launcher& k, std::FILE* file) {
@@ -387,14 +486,19 @@ void parse_item_caption(std::string_view line, MenuItem& item) {
 int16_t read_menu_file(Launcher& k, const std::string& path, int mode) {
   // A device or a folder is no input file: /dev/zero never ends, a
   // terminal waits for keys the raw mode holds back.
+  k.read_fault = {};
   std::FILE* file = platform::open_input_file(path, platform::InputFiles::regular_or_pipe);
   if (!file) {
     if (mode == kTimerState) return kReadOk;
-    k.platform.console().text(texts::kCannotOpen);
+    if (!k.watch) k.platform.console().text(texts::kCannotOpen);
+    k.read_fault = {kCannotOpen, 1, 1, {}};
+    if (k.watch) k.watch->fault(k.read_fault);
     return kCannotOpen;
   }
   int16_t result = mode == kTimerState ? read_state(k, file) : read_definition(k, file);
   std::fclose(file);
+  // A check's reading went past its faults; it ends with the first all the same.
+  if (result == kReadOk) result = k.read_fault.code;
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "launcher/state/keyword_compare.h"
+#include "launcher/core/check.h"
 #include "launcher/core/default_item.h"
 #include "launcher/core/key_loop.h"
 #include "launcher/core/menu_file.h"
@@ -32,11 +33,11 @@ bool wants_usage(int argc, const char* const* argv) {
 
 // --help and --version answer only as the whole command line, so that any
 // other argument stays a file name.
-bool shows_information(int argc, const char* const* argv, platform::ConsoleOut& out) {
+bool shows_information(int argc, const char* const* argv, platform::ConsoleOut& out, const UserEnvironment& env) {
   if (argc != 2) return false;
   const std::string_view option = argv[1];
   if (option == "--help") {
-    out.text(texts::kHelp);
+    out.text(help_text(env.japanese));
   } else if (option == "--version") {
     out.text("karvel " KARVEL_VERSION "\n");
     out.text(texts::kBanner);
@@ -127,12 +128,14 @@ int read_files_and_decide(Launcher& k, int argc, const char* const* argv) {
   if (read_menu_file(k, argv[1], kMenuDefinition) != kReadOk) {
     report_file_error(out, argv[1]);
     out.flush();
+    say_where_reading_stopped(k, argv[1]);
     return kFailure;
   }
   // The timer state file.
   if (argc >= 3 && read_menu_file(k, argv[2], kTimerState) != kReadOk) {
     report_file_error(out, argv[2]);
     out.flush();
+    say_where_reading_stopped(k, argv[2]);
     return kFailure;
   }
   // A menu definition file named as the state file too (the script as its
@@ -157,7 +160,10 @@ int read_files_and_decide(Launcher& k, int argc, const char* const* argv) {
 int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
                platform::WriteFunction state_file_write, const UserEnvironment& environment) {
   platform::ConsoleOut& out = platform.console();
-  if (shows_information(argc, argv, out)) return 0;
+  if (shows_information(argc, argv, out, environment)) return 0;
+  // A second way to ask, for the menu's author: as the first argument only,
+  // so that any other stays a file name.
+  if (argc >= 2 && std::string_view(argv[1]) == "--check") return run_check(argc, argv, platform, environment);
   // Without a menu file, or with -? or /?, how to call it.
   if (wants_usage(argc, argv)) {
     show_usage(out);

@@ -11,34 +11,32 @@ namespace karvel {
 
 namespace {
 
-enum class Value { kPosition, kMax, kOnOff, kText, kAttribute, kSeconds };
-
 struct SettingKey {
   std::string_view key;  // compared over its whole length, "=" included
   bool any_case;
-  Value value;
+  SettingValue value;
   int16_t Settings::*field = nullptr;  // the attribute or number it sets
   bool Settings::*flag = nullptr;      // the on/off flag it sets
 };
 
 // In the order the parser tests them; the first match decides.
 constexpr SettingKey kSettingKeys[] = {
-    {"locate=", false, Value::kPosition},                                   // column and row of the top menu
-    {"max=", false, Value::kMax},                                           // lowers the screen size
-    {"leftspace=", true, Value::kOnOff, {}, &Settings::leftspace},            // wallpaper leaves the left columns
-    {"currenttimedisp=", true, Value::kOnOff, {}, &Settings::currenttimedisp},  // clock on row 0
-    {"shadow=", true, Value::kOnOff, {}, &Settings::shadow},                  // window shadows
-    {"info=", false, Value::kText},                                         // information file
-    {"exitprompt=", true, Value::kOnOff, {}, &Settings::exitprompt},          // ask before quitting
-    {"escape2top=", true, Value::kOnOff, {}, &Settings::escape2top},          // Escape returns to the top menu
-    {"wallpaper=", false, Value::kText},                                    // pattern or command
-    {"attr_normal=", true, Value::kAttribute, &Settings::attr_normal},      // frames and item lines
-    {"attr_shadow=", true, Value::kAttribute, &Settings::attr_shadow},      // shadows
-    {"attr_cursor=", true, Value::kAttribute, &Settings::attr_cursor},      // selection bar
-    {"attr_infotxt=", true, Value::kAttribute, &Settings::attr_infotxt},    // information box
-    {"attr_wall=", true, Value::kAttribute, &Settings::attr_wall},          // wallpaper pattern
-    {"attr_time=", true, Value::kAttribute, &Settings::attr_time},          // clock and Next Timer
-    {"countdown=", true, Value::kSeconds, &Settings::countdown},            // warning before a start time
+    {"locate=", false, SettingValue::kPosition},                                   // column and row of the top menu
+    {"max=", false, SettingValue::kMax},                                           // lowers the screen size
+    {"leftspace=", true, SettingValue::kOnOff, {}, &Settings::leftspace},            // wallpaper leaves the left columns
+    {"currenttimedisp=", true, SettingValue::kOnOff, {}, &Settings::currenttimedisp},  // clock on row 0
+    {"shadow=", true, SettingValue::kOnOff, {}, &Settings::shadow},                  // window shadows
+    {"info=", false, SettingValue::kText},                                         // information file
+    {"exitprompt=", true, SettingValue::kOnOff, {}, &Settings::exitprompt},          // ask before quitting
+    {"escape2top=", true, SettingValue::kOnOff, {}, &Settings::escape2top},          // Escape returns to the top menu
+    {"wallpaper=", false, SettingValue::kText},                                    // pattern or command
+    {"attr_normal=", true, SettingValue::kAttribute, &Settings::attr_normal},      // frames and item lines
+    {"attr_shadow=", true, SettingValue::kAttribute, &Settings::attr_shadow},      // shadows
+    {"attr_cursor=", true, SettingValue::kAttribute, &Settings::attr_cursor},      // selection bar
+    {"attr_infotxt=", true, SettingValue::kAttribute, &Settings::attr_infotxt},    // information box
+    {"attr_wall=", true, SettingValue::kAttribute, &Settings::attr_wall},          // wallpaper pattern
+    {"attr_time=", true, SettingValue::kAttribute, &Settings::attr_time},          // clock and Next Timer
+    {"countdown=", true, SettingValue::kSeconds, &Settings::countdown},            // warning before a start time
 };
 
 void apply_max(ScreenState& screen, std::string_view value) {
@@ -80,10 +78,10 @@ bool apply(Launcher& k, const SettingKey& setting, std::string_view line, std::s
   std::string_view value = line.substr(setting.key.size());
   Settings& s = k.settings;
   switch (setting.value) {
-    case Value::kPosition: return apply_position(s, value);
-    case Value::kMax: apply_max(k.screen, value); break;
-    case Value::kOnOff: s.*setting.flag = parse_on_off(line); break;
-    case Value::kText: {
+    case SettingValue::kPosition: return apply_position(s, value);
+    case SettingValue::kMax: apply_max(k.screen, value); break;
+    case SettingValue::kOnOff: s.*setting.flag = parse_on_off(line); break;
+    case SettingValue::kText: {
       const bool info = setting.key == "info=";
       (info ? s.info : s.wallpaper).assign(text_value(setting, value, own.substr(setting.key.size())));
       // A line of a UTF-8 file reaches here converted, and its own bytes apart.
@@ -91,8 +89,9 @@ bool apply(Launcher& k, const SettingKey& setting, std::string_view line, std::s
           own.data() == line.data() ? platform::NameText::kShiftJis : platform::NameText::kUtf8;
       break;
     }
-    case Value::kAttribute: return scan_hex(value, s.*setting.field);
-    case Value::kSeconds: return apply_seconds(s.*setting.field, value);
+    case SettingValue::kAttribute: return scan_hex(value, s.*setting.field);
+    case SettingValue::kSeconds: return apply_seconds(s.*setting.field, value);
+    case SettingValue::kKeyword: break;  // no key of the table
   }
   return true;
 }
@@ -149,6 +148,28 @@ int16_t header_number(std::string_view line) {
 
 }  // namespace
 
+SettingMatch match_setting(std::string_view line) {
+  if (!can_begin_setting(line)) return {};
+  if (const int i = find_setting_key(line); i >= 0) return {kSettingKeys[i].key, kSettingKeys[i].value};
+  if (same_any_case(line, "timeroff")) return {"timeroff", SettingValue::kKeyword};
+  if (same_any_case(line, "change")) return {"change", SettingValue::kKeyword};
+  return {};
+}
+
+std::vector<std::string_view> setting_keywords() {
+  std::vector<std::string_view> keys;
+  for (const SettingKey& setting : kSettingKeys) keys.push_back(setting.key);
+  keys.push_back("timeroff");
+  keys.push_back("change");
+  return keys;
+}
+
+bool setting_any_case(std::string_view key) {
+  for (const SettingKey& setting : kSettingKeys)
+    if (setting.key == key) return setting.any_case;
+  return true;
+}
+
 bool parse_on_off(std::string_view line) {
   size_t eq = line.find('=');
   return eq != std::string_view::npos && same_any_case(line.substr(eq + 1), "on");
@@ -173,7 +194,7 @@ int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view 
   }
   if (store_flag == 0) return kSettingTaken;
   // Of several max= lines the smallest size wins, so each stays in force.
-  if (setting < kTimeroff && kSettingKeys[setting].value == Value::kMax) setting = kNeverSuperseded;
+  if (setting < kTimeroff && kSettingKeys[setting].value == SettingValue::kMax) setting = kNeverSuperseded;
   return store_setting_line(k.store, own, setting, overrides) == kStoreFull ? kStoreFull : kSettingTaken;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "launcher/state/context.h"
 #include "launcher/timers/override_store.h"  // kStoreFull, the store's own result
@@ -20,6 +21,19 @@ int16_t parse_setting_line(Launcher& k, std::string_view line, std::string_view 
 inline int16_t parse_setting_line(Launcher& k, std::string_view line, int store_flag) {
   return parse_setting_line(k, line, line, store_flag);
 }
+// How a setting's value is read.
+enum class SettingValue { kPosition, kMax, kOnOff, kText, kAttribute, kSeconds, kKeyword };
+// The key or keyword a line begins with, as the parser matches it, and how
+// its value is read; key empty for none (a header line included).
+struct SettingMatch {
+  std::string_view key;
+  SettingValue value = SettingValue::kKeyword;
+};
+SettingMatch match_setting(std::string_view line);
+// Every key and keyword, in the order the parser tests them.
+std::vector<std::string_view> setting_keywords();
+// Whether letter case is ignored when key is compared.
+bool setting_any_case(std::string_view key);
 // Whether the text after the line's first "=" is "on" in any case.
 bool parse_on_off(std::string_view line);
 

@@ -103,6 +103,13 @@ UserEnvironment read_user_environment(VariableLookup value) {
   env.cursor = value("KARVEL_CURSOR");
   env.mouse = value("KARVEL_MOUSE");
   env.ambiguous = value("KARVEL_AMBIGUOUS");
+  // The locale's language as POSIX ranks its variables: the first one set wins.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const std::optional<std::string> v = value(name);
+    if (!v || v->empty()) continue;
+    env.japanese = v->starts_with("ja");
+    break;
+  }
   return env;
 }
 

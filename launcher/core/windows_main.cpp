@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "launcher/core/check.h"
 #include "launcher/core/run.h"
 #include "launcher/core/user_environment.h"
 #include "launcher/state/texts.h"
+#include "platform/text_encoding.h"
 #include "platform/windows/windows_arguments.h"
 #include "platform/windows/windows_console_control.h"
 #include "platform/windows/windows_platform.h"
@@ -19,8 +21,15 @@ namespace {
 
 // karvel(1) and a file called ./--help mean nothing on Windows: the help
 // ends by pointing to the read-me instead.
-std::string windows_help() {
-  std::string_view help = karvel::texts::kHelp;
+std::string windows_help(bool japanese) {
+  const std::string text = karvel::help_text(japanese);
+  if (japanese) {
+    // The last line points to karvel(1); here the read-me is the reference.
+    const size_t last = text.rfind('\n', text.size() - 2);
+    return text.substr(0, last + 1) +
+           platform::utf8_to_cp932("詳しくは karvel.exe の横の README-Windows.txt（README.md の Windows の節）を見てください。\n");
+  }
+  std::string_view help = text;
   help = help.substr(0, help.find("\nAny other first argument") + 1);
   return std::string(help) +
          "Any other first argument is a file name: a menu file called --help is .\\--help.\n"
@@ -38,14 +47,16 @@ std::optional<std::string> variable(const char* name) { return platform::environ
 int wmain(int argc, wchar_t** wide_argv) {
   std::vector<std::string> args = platform::utf8_arguments(argc, wide_argv);
   const bool help = args.size() == 2 && args[1] == "--help";
-  if (args.size() >= 2 && !help) args[1] = platform::batch_file_name(args[1]);  // the menu file only
+  // The menu file only: the first argument, or the one after --check.
+  const size_t menu_arg = args.size() >= 2 && args[1] == "--check" ? 2 : 1;
+  if (args.size() > menu_arg && !help) args[menu_arg] = platform::batch_file_name(args[menu_arg]);
   std::vector<const char*> argv = platform::argument_pointers(args);
   int code = 255;
   bool ended_by_console = false;
   {
     platform::WindowsPlatform p(KARVEL_TEST_RECORD_DIR);
     if (help) {
-      p.console().text(windows_help());
+      p.console().text(windows_help(karvel::read_user_environment(variable).japanese));
       p.console().flush();
       return 0;
     }

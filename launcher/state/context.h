@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "launcher/state/id_slots.h"
+#include "launcher/state/read_watch.h"
 #include "platform/file_open.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
@@ -194,6 +195,7 @@ struct UserEnvironment {
   std::optional<std::string> cursor;     // KARVEL_CURSOR
   std::optional<std::string> mouse;      // KARVEL_MOUSE (off: the mouse is the terminal's)
   std::optional<std::string> ambiguous;  // KARVEL_AMBIGUOUS (narrow or wide)
+  bool japanese = false;                 // LC_ALL, LC_MESSAGES or LANG (the first set) begins with "ja"
 };
 
 // How the run's decision came about, for the result line and the log.
@@ -233,6 +235,8 @@ struct Launcher {
   UserEnvironment environment;
   CursorMode cursor_mode = CursorMode::kParked;  // KARVEL_CURSOR, taken from the environment
   Outcome outcome;
+  ReadFault read_fault;      // where the last file read stopped, for the line on standard error
+  ReadWatch* watch = nullptr;  // a check's: hears every line read
   // How the write-back writes; a test injects failures here.
   platform::WriteFunction state_file_write = nullptr;
 };

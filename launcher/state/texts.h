@@ -12,6 +12,8 @@ inline constexpr char kHelp[] =
     "item's number as its exit code: 0 quit, 255 usage or file error.\n"
     "TIMERSTATEFILE holds settings and item keys that override the menu file.\n"
     "\n"
+    "  --check    MENUFILE [TIMERSTATEFILE]: name every fault of the files as\n"
+    "             PATH:LINE:COLUMN: error|warning|note: TEXT, run nothing\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"

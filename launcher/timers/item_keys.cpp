@@ -112,6 +112,10 @@ int item_key_number(std::string_view line) {
   return -1;
 }
 
+std::string_view item_key_name(int number) {
+  return number >= 0 && static_cast<size_t>(number) < std::size(kItemKeys) ? kItemKeys[number].key : std::string_view();
+}
+
 int16_t parse_check_value(std::string_view line) {
   size_t eq = 0;  // a loop, not find: the "=" is a few bytes in
   while (eq < line.size() && line[eq] != '=') ++eq;

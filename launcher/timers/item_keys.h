@@ -21,6 +21,8 @@ int16_t parse_check_value(std::string_view line);
 // The number of the item key the line begins with (its place in the one
 // table of item keys, below kItemKeySlots), -1 for none.
 int item_key_number(std::string_view line);
+// The key of that number ("ACCEL=" ...), empty past the last.
+std::string_view item_key_name(int number);
 inline bool is_item_key_line(std::string_view line) { return item_key_number(line) >= 0; }
 
 }  // namespace karvel

@@ -9,12 +9,16 @@
 #include "platform/dos/dos_platform.h"
 
 int main(int argc, char** argv) {
+  // KARVEL --check MENU.BAT [STATE.TXT]: the files named as for a run, but
+  // nothing recovered, since a check writes no file.
+  const bool check = argc >= 2 && std::string(argv[1]) == "--check";
+  const int menu_arg = check ? 2 : 1;
   std::string menu_file;
-  if (argc >= 2) {
-    menu_file = platform::menu_file_name(argv[1]);
-    argv[1] = menu_file.data();
+  if (argc > menu_arg) {
+    menu_file = platform::menu_file_name(argv[menu_arg]);
+    argv[menu_arg] = menu_file.data();
   }
-  if (argc >= 3) platform::recover_state_file(argv[2]);
+  if (!check && argc >= 3) platform::recover_state_file(argv[2]);
   int code = 255;
   {
     platform::DosPlatform p;

@@ -33,6 +33,9 @@ class DosPlatform : public Platform {
   void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) override;
   void run_command(const std::string& command_line, NameText form) override;
   ConsoleOut& console() override { return out_; }
+  ConsoleOut* error_console() override { return &error_out_; }
+  // MORE, which pages a report through a pipe, starts a line at CR LF only.
+  const char* report_line_end() override { return "\r\n"; }
 
   // What the screen shows goes out; Ctrl-C and Ctrl-Break get their old
   // handlers back. Also done by the destructor and on every way out.
@@ -57,6 +60,7 @@ class DosPlatform : public Platform {
   int shown_cursor_col_ = -1, shown_cursor_row_ = -1;
   int pending_byte_ = -1;  // the scan code after a 00
   StdoutConsole out_;
+  StdoutConsole error_out_{stderr};
 };
 
 }  // namespace platform

@@ -49,6 +49,7 @@ class MemoryPlatform : public Platform {
   void set_wake_alarm(uint8_t h, uint8_t m, uint8_t s) override { alarms.push_back({h, m, s}); }
   void run_command(const std::string& command_line, NameText form) override;
   ConsoleOut& console() override { return out; }
+  ConsoleOut* error_console() override { return &err; }
   void forget_screen() override { ++forgotten; }
   void set_choice_attr(uint8_t attr) override { choice_attr = attr; }
   InputEvent take_event() override;
@@ -113,6 +114,7 @@ class MemoryPlatform : public Platform {
   // What a command paints when it runs (the background of a wallpaper command).
   std::vector<std::string> command_output;
   StringConsole out;
+  StringConsole err;  // standard error
   // The plain mode's standard input, a line each; when they are used up the
   // input ends, or with input_stays_open it waits, the clock moving on.
   std::deque<std::string> input_lines;

@@ -39,6 +39,7 @@ class PosixPlatform : public Platform {
   void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) override;
   void run_command(const std::string& command_line, NameText form) override;
   ConsoleOut& console() override;
+  ConsoleOut* error_console() override { return &error_out_; }
   void forget_screen() override;
   void set_choice_attr(uint8_t attr) override;
   void take_display_switches(const DisplaySwitches& switches) override;
@@ -138,6 +139,7 @@ class PosixPlatform : public Platform {
   bool hide_while_waiting_ = false;
   bool cursor_hidden_ = false;        // the terminal was last told to hide it
   std::unique_ptr<Console> console_;
+  StdoutConsole error_out_{stderr};
   std::string input_pending_;  // standard input read past the last line taken
   bool input_ended_ = false;
   bool wake_alarm_armed_ = false;  // this run's own alarm is set: a new one replaces it

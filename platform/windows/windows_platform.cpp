@@ -42,7 +42,7 @@ HANDLE open_console_handle(const wchar_t* name) {
 // a pipe it goes in the system's code page, as the C runtime's own argv did.
 class WindowsPlatform::Console : public ConsoleOut {
  public:
-  explicit Console(WindowsPlatform& p) : p_(p) {}
+  explicit Console(WindowsPlatform& p, std::FILE* stream = stdout) : p_(p), out_(stream) {}
   void text(std::string_view cp932) override {
     p_.flush(false);  // a message appears where the cursor is parked
     out_.text(cp932);
@@ -62,6 +62,7 @@ WindowsPlatform::WindowsPlatform(std::string record_dir)
     : wine_(running_under_wine()), record_dir_(std::move(record_dir)),
       wake_timer_(record_dir_.empty() ? "" : record_dir_ + "wake-timer.txt") {
   console_ = std::make_unique<Console>(*this);
+  error_console_ = std::make_unique<Console>(*this, stderr);
 }
 
 void WindowsPlatform::take_display_switches(const DisplaySwitches& switches) {
@@ -78,6 +79,7 @@ WindowsPlatform::~WindowsPlatform() {
 }
 
 ConsoleOut& WindowsPlatform::console() { return *console_; }
+ConsoleOut* WindowsPlatform::error_console() { return error_console_.get(); }
 
 bool WindowsPlatform::open_console() {
   if (!in_) in_ = open_console_handle(L"CONIN$");

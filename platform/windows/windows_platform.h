@@ -46,6 +46,7 @@ class WindowsPlatform : public Platform {
   void set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t second_bcd) override;
   void run_command(const std::string& command_line, NameText form) override;
   ConsoleOut& console() override;
+  ConsoleOut* error_console() override;
   LineRead read_input_line(std::string& line, int timeout_ms) override;  // windows_plain_io.cpp
   bool input_echoes() override;
   bool descriptor_writable(int fd) override;
@@ -105,6 +106,7 @@ class WindowsPlatform : public Platform {
   bool key_wait_noted_ = false;
   WakeTimer wake_timer_;
   std::unique_ptr<Console> console_;
+  std::unique_ptr<Console> error_console_;
   std::string input_pending_;  // standard input read past the last line taken
   bool input_ended_ = false;
 };

@@ -266,7 +266,9 @@ std::pair<int, std::string> run_without_terminal(const std::string& args) {
 TEST(KarvelInATerminal, WithoutATerminal) {
   auto [code, out] = run_without_terminal("/no/such/file");
   EXPECT_EQ(code, 255);
-  EXPECT_EQ(out, sjis("ファイルが開けません\n") + "/no/such/file" + sjis("ファイルの記述エラーだよん。\n"));
+  // Standard output as ever, then standard error's line that says where.
+  EXPECT_EQ(out, sjis("ファイルが開けません\n") + "/no/such/file" + sjis("ファイルの記述エラーだよん。\n") +
+                     "/no/such/file:1:1: error: cannot open the file\n");
   std::tie(code, out) = run_without_terminal("");
   EXPECT_EQ(code, 255);
   EXPECT_EQ(out, "Karvel Ver 1.1\n\n" + sjis("ファイル名を指定してください。\n"));

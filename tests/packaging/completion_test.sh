@@ -25,6 +25,9 @@ done <<'CASES'
 karvel|logs menu.sh state.txt
 karvel menu.sh|logs menu.sh state.txt
 karvel menu.sh state.txt|
+karvel --check|logs menu.sh state.txt
+karvel --check menu.sh|logs menu.sh state.txt
+karvel --check menu.sh state.txt|
 tobrin|logs menu.sh state.txt
 tobrin logs/|
 CASES
@@ -33,7 +36,9 @@ while IFS='|' read -r words want; do
   got=$(complete_words $words)
   [ "${got% }" = "$want" ] || { echo "FAIL: '$words': got '${got% }', want '$want'"; fail=1; }
 done <<'CASES'
-karvel --|--help --version
+karvel --|--check --help --version
+karvel --c|--check
+tobrin --|--help --version
 tobrin --v|--version
 karvel me|menu.sh
 karvel menu.sh --h|
