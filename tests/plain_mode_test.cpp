@@ -14,9 +14,11 @@ std::string menu_file(std::initializer_list<std::string_view> settings) {
                          "{ 1}", "[&Copy]", "ID=3", "[Move]", "ID=4", ":END_KARVEL_INI"});
 }
 
+// In a Japanese locale; PlainMode.InEveryOtherLocaleItSpeaksEnglish the rest.
 struct PlainRun {
   platform::MemoryPlatform p{80, 25};
   int code = -1;
+  bool japanese = true;
   PlainRun() { p.clock = {2026, 3, 9, 10, 0, 0, 0}; }
   PlainRun& go(const std::string& menu, std::initializer_list<std::string> answers, const std::string& state = "") {
     for (const auto& a : answers) p.input_lines.push_back(a);
@@ -25,6 +27,7 @@ struct PlainRun {
     if (!state.empty()) argv.push_back(state.c_str());
     karvel::UserEnvironment env;
     env.plain = true;
+    env.japanese = japanese;
     env.result_fd = "3";
     p.descriptors[3];
     code = karvel::run_karvel(static_cast<int>(argv.size()), argv.data(), p, nullptr, env);
@@ -79,6 +82,18 @@ TEST(PlainMode, Transcript) {
   EXPECT_EQ(ended.code, 255);
   EXPECT_EQ(ended.transcript(), kTop + kPrompt + "\n入力が終わりました。項目は選ばれていません。\n");
   EXPECT_EQ(ended.p.descriptors[3], "");
+}
+
+TEST(PlainMode, InEveryOtherLocaleItSpeaksEnglish) {
+  PlainRun r;
+  r.japanese = false;
+  r.go(menu_file({}), {"1", "9", "0", ""});
+  EXPECT_EQ(r.transcript(), "1. File (F) (submenu)\n2. Edit (E) (checked)\n----\n3. Exit (X)\n"
+                            "Type a number or a hotkey (Enter alone quits): 1\n== File ==\n1. Copy (C)\n2. Move\n"
+                            "0. Back\nType a number or a hotkey (Enter alone quits): 9\nNo such item.\n"
+                            "Type a number or a hotkey (Enter alone quits): 0\n1. File (F) (submenu)\n2. Edit (E) (checked)\n"
+                            "----\n3. Exit (X)\nType a number or a hotkey (Enter alone quits): \n");
+  EXPECT_EQ(r.code, 0);
 }
 
 // A caption that names its hotkey itself gets it once.

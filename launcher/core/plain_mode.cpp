@@ -37,6 +37,12 @@ std::string next_timer_text(const Launcher& k) {
   return text;
 }
 
+// The plain mode's own lines in the user's language: Japanese where the
+// locale asks for it, English elsewhere.
+const char* say(const Launcher& k, const char* japanese, const char* english) {
+  return k.environment.japanese ? japanese : english;
+}
+
 // The caption names its hotkey itself, as a Japanese caption does in
 // "メール(&M)": shown as "メール(M)", it needs no " (M)" after it.
 bool shows_hotkey(const MenuItem& it) {
@@ -66,11 +72,11 @@ void list_menu(Launcher& k) {
     }
     std::string line = std::to_string(++number) + ". " + it.caption;
     if (it.hotkey > 0x20 && it.hotkey < 0x7f && !shows_hotkey(it)) line += std::string(" (") + static_cast<char>(it.hotkey) + ")";
-    if (it.id < 0) line += texts::kPlainSubmenu;
-    else if (it.check_mode != 0) line += texts::kPlainChecked;
+    if (it.id < 0) line += say(k, texts::kPlainSubmenu, texts::kPlainSubmenuEnglish);
+    else if (it.check_mode != 0) line += say(k, texts::kPlainChecked, texts::kPlainCheckedEnglish);
     out(k).text(line + "\n");
   }
-  if (menu != 0) out(k).text(std::string("0. ") + texts::kPlainBack + "\n");
+  if (menu != 0) out(k).text(std::string("0. ") + say(k, texts::kPlainBack, texts::kPlainBackEnglish) + "\n");
   if (k.schedule.next_start_hour >= 0) out(k).text(next_timer_text(k) + "\n");
 }
 
@@ -118,7 +124,8 @@ int read_answer(Launcher& k, std::string& answer, bool watch_clock) {
     }
     const StartTimeDue due = start_time_due(k, k.platform.local_time());
     if (due == StartTimeDue::kNo) continue;
-    out(k).text("\n" + std::string(texts::kPlainTimerCame) + next_timer_text(k).substr(11));
+    const char* came = say(k, texts::kPlainTimerCame, texts::kPlainTimerCameEnglish);
+    out(k).text("\n" + std::string(came) + next_timer_text(k).substr(11));
     note_choice(k, k.schedule.next_start_item, due == StartTimeDue::kLate ? kByTimerLate : kByTimer);
     const int index = k.outcome.chosen_index;
     out(k).text((index >= 0 ? " " + item(k, index).caption : std::string()) + "\n");
@@ -152,7 +159,7 @@ int take_answer(Launcher& k, std::string_view answer, bool& relist) {
   }
   if (index < 0 && n > 0) index = numbered_item(k, n);
   if (index < 0) {
-    out(k).text(texts::kPlainNoSuchItem);
+    out(k).text(say(k, texts::kPlainNoSuchItem, texts::kPlainNoSuchItemEnglish));
     return kNoDecision;
   }
   if (item(k, index).id < 0) {
@@ -188,7 +195,7 @@ int run_plain_menu(Launcher& k) {
   for (;;) {
     if (relist) list_menu(k);
     relist = false;
-    out(k).text(texts::kPlainPrompt);
+    out(k).text(say(k, texts::kPlainPrompt, texts::kPlainPromptEnglish));
     out(k).flush();
     std::string line;
     int result = read_answer(k, line, true);
@@ -203,7 +210,7 @@ int run_plain_menu(Launcher& k) {
     }
     if (result == kInputEnded) {
       out(k).text("\n");
-      out(k).text(texts::kPlainInputEnded);
+      out(k).text(say(k, texts::kPlainInputEnded, texts::kPlainInputEndedEnglish));
       out(k).flush();
       return kRunFailed;
     }

@@ -23,4 +23,15 @@ inline constexpr char kPlainTimerCame[] = "\x83^\x83" "C\x83}\x81[\x82\xcc\x8e\x
 // "入力が終わりました。項目は選ばれていません。\n"
 inline constexpr char kPlainInputEnded[] = "\x93\xfc\x97\xcd\x82\xaa\x8fI\x82\xed\x82\xe8\x82\xdc\x82\xb5\x82\xbd\x81" "B\x8d\x80\x96\xda\x82\xcd\x91I\x82\xce\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81" "B\n";
 
+// The plain mode's lines where the locale is not Japanese (the launcher's
+// own texts, which the design does not fix; the design's messages never
+// change with the locale).
+inline constexpr char kPlainPromptEnglish[] = "Type a number or a hotkey (Enter alone quits): ";
+inline constexpr char kPlainBackEnglish[] = "Back";
+inline constexpr char kPlainSubmenuEnglish[] = " (submenu)";
+inline constexpr char kPlainCheckedEnglish[] = " (checked)";
+inline constexpr char kPlainNoSuchItemEnglish[] = "No such item.\n";
+inline constexpr char kPlainTimerCameEnglish[] = "The start time has come: ";
+inline constexpr char kPlainInputEndedEnglish[] = "The input ended; no item was chosen.\n";
+
 }  // namespace karvel::texts

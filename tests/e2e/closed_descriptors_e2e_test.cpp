@@ -115,7 +115,7 @@ TEST(ClosedStandardDescriptors, ThePlainModeRunsAsWithTheNullDevice) {
     const char* log;     // the log's one line, after its time stamp
     const char* shown;   // on standard output, when it is open
   } cases[] = {
-      {0, "", 255, "255 error", "入力が終わりました。項目は選ばれていません。"},
+      {0, "", 255, "255 error", "The input ended; no item was chosen."},
       {1, "2\n", 300 & 0xff, "300 typed Exit", nullptr},
       {2, "2\n", 300 & 0xff, "300 typed Exit", "2. Exit (X)"},
   };

@@ -72,12 +72,12 @@ std::vector<std::string> in_shell(const std::string& dir, const std::string& com
 TEST(PlainModeInATerminal, NumberedLinesAnsweredByTypedLines) {
   std::string dir = fresh_dir();
   PtySession s(in_shell(dir, "ACCESSIBLE=1 '" + kKarvel + "' '" + menu_path() + "'"));
-  ASSERT_TRUE(wait_for_screen_text(s, "Enterだけで終了")) << screen(s);
-  EXPECT_TRUE(screen_has(s, "1. File (F)（サブメニュー）")) << screen(s);
+  ASSERT_TRUE(wait_for_screen_text(s, "(Enter alone quits)")) << screen(s);
+  EXPECT_TRUE(screen_has(s, "1. File (F) (submenu)")) << screen(s);
   EXPECT_TRUE(screen_has(s, "3. Exit (X)"));
   EXPECT_FALSE(screen_has(s, "┌")) << "no frames";
   s.send("1\r");
-  ASSERT_TRUE(wait_for_screen_text(s, "0. 戻る")) << screen(s);
+  ASSERT_TRUE(wait_for_screen_text(s, "0. Back")) << screen(s);
   EXPECT_TRUE(screen_has(s, "2. Move (M)"));
   s.send("2\r");
   EXPECT_EQ(s.wait_exit(), 0);
@@ -91,12 +91,12 @@ TEST(PlainModeInATerminal, FromAPipeAndAPipeThatEndsWithoutAChoice) {
   PtySession s(in_shell(dir, "printf 'm\\n3\\n' | KARVEL_PLAIN=1 '" + kKarvel + "' '" + menu_path() + "' > out"));
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(read_text(dir + "code"), "44\n") << "300, as every exit code, modulo 256";
-  EXPECT_NE(read_text(dir + "out").find(sjis("（Enterだけで終了）：3\n")), std::string::npos)
+  EXPECT_NE(read_text(dir + "out").find("(Enter alone quits): 3\n"), std::string::npos)
       << "a piped answer is shown after its prompt";
 
   std::string dir2 = fresh_dir();
   PtySession e(in_shell(dir2, "printf '9\\n' | KARVEL_PLAIN=1 '" + kKarvel + "' '" + menu_path() + "'"));
-  ASSERT_TRUE(wait_for_screen_text(e, "入力が終わりました。項目は選ばれていません。")) << screen(e);
+  ASSERT_TRUE(wait_for_screen_text(e, "The input ended; no item was chosen.")) << screen(e);
   EXPECT_EQ(e.wait_exit(), 0);
   EXPECT_EQ(read_text(dir2 + "code"), "255\n");
 
@@ -106,7 +106,7 @@ TEST(PlainModeInATerminal, FromAPipeAndAPipeThatEndsWithoutAChoice) {
                                   menu_path() + "' > out"));
   EXPECT_EQ(l.wait_exit(), 0);
   EXPECT_EQ(read_text(dir3 + "code"), "255\n");
-  EXPECT_NE(read_text(dir3 + "out").find(sjis("その項目はありません。")), std::string::npos);
+  EXPECT_NE(read_text(dir3 + "out").find("No such item."), std::string::npos);
   EXPECT_LT(read_text(dir3 + "out").size(), 10000u) << "only the first bytes of the line are kept";
 }
 
@@ -230,7 +230,7 @@ TEST(ResultInATerminal, APlainRunEndedBySignalIsLoggedAsInterrupted) {
     PtySession s({"/bin/sh", "-c",
                   c.input + "exec /usr/bin/env KARVEL_PLAIN=1 'KARVEL_LOG=" + dir + "log' '" + kKarvel + "' '" +
                       menu_path() + "'"});
-    ASSERT_TRUE(wait_for_screen_text(s, "Enterだけで終了")) << c.what << screen(s);
+    ASSERT_TRUE(wait_for_screen_text(s, "(Enter alone quits)")) << c.what << screen(s);
     if (c.input.empty())
       s.send("\x03");  // the terminal's own Ctrl-C: SIGINT
     else
