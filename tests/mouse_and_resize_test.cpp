@@ -160,8 +160,11 @@ TEST(Resize, KeepsMaxAndNeverEndsTheRun) {
 
   Session small;
   small.run(menu_file({"wallpaper=\"-\""}), {resize(40, 5), keys("x")});
-  EXPECT_EQ(small.code, 9) << "a window taller than the screen is clipped";
-  EXPECT_EQ(utf8(small.p.row_text(4)), "├───┤" + std::string(29, '-')) << "Exit on row 5 is cut off";
+  EXPECT_EQ(small.code, 9) << "a window taller than the screen shows a view";
+  EXPECT_EQ(utf8(small.p.row_text(3)), "└──▼┘" + std::string(29, '-')) << "one line of four in view";
+  Session tiny;
+  tiny.run(menu_file({"wallpaper=\"-\""}), {resize(40, 3), keys("x")});
+  EXPECT_EQ(tiny.code, 9) << "too small for any window: clipped, the run goes on";
 }
 
 TEST(NoColour, ThePlatformKnowsTheBarsAttribute) {

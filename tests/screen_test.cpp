@@ -137,8 +137,8 @@ TEST(MenuWindow, GeometryAndClamps) {
       {"too far right: right border ends on column cols-3", 80, 25, 1, {"ab"}, 0, 79, 3, "70,3 8x3 lines 1"},
       {"a negative column", 80, 25, 1, {"ab"}, 0, -9, 3, "0,3 8x3 lines 1"},
       {"an upward submenu ends on its parent's row", 80, 25, 0, {"a", "b", "c"}, 1, 10, 20, "10,16 8x5 lines 3"},
-      {"wider than the screen: column 0", 40, 25, 1, {"0123456789012345678901234567890123456789"}, 0, 9, 3,
-       "0,3 46x3 lines 1"},
+      {"wider than the screen: the widest that fits, at column 0", 40, 25, 1,
+       {"0123456789012345678901234567890123456789"}, 0, 9, 3, "0,3 38x3 lines 1"},
   };
   for (const auto& c : cases) {
     LauncherAt at(12, 0, c.cols, c.rows);
@@ -162,12 +162,15 @@ TEST(MenuWindow, SeparatorsMarkersAndCheckMarks) {
   EXPECT_EQ(rows(at.p, 1, 6), "┌────┐\n│Tools 》│\n├────┤\n│Mark  ν│\n├────┤\n└────┘");
 }
 
+// Only where not even a window of one line fits: fewer than 5 rows (4 for
+// a menu without lines).
 TEST(MenuWindow, TooManyLinesEndsTheRun) {
-  LauncherAt ok;
-  for (int i = 0; i < 21; ++i) add_item(ok.k, "x", 1, 0);
-  EXPECT_TRUE(open_menu_window(ok.k, 0, 0, 0));
-  LauncherAt over;
-  for (int i = 0; i < 22; ++i) add_item(over.k, "x", 1, 0);
+  LauncherAt ok, empty(12, 0, 80, 4);
+  for (int i = 0; i < 22; ++i) add_item(ok.k, "x", 1, 0);
+  EXPECT_TRUE(open_menu_window(ok.k, 0, 0, 0)) << "taller than the screen: a view";
+  EXPECT_TRUE(open_menu_window(empty.k, 3, 0, 0)) << "no lines at all: two rows";
+  LauncherAt over(12, 0, 80, 4);
+  add_item(over.k, "x", 1, 0);
   over.p.type("q");
   EXPECT_FALSE(open_menu_window(over.k, 0, 0, 0));
   EXPECT_TRUE(over.k.fatal);
@@ -177,8 +180,8 @@ TEST(MenuWindow, TooManyLinesEndsTheRun) {
 }
 
 TEST(MenuWindow, TooManyLinesIsOnlyReportedByTheDrawing) {
-  LauncherAt over;
-  for (int i = 0; i < 22; ++i) add_item(over.k, "x", 1, 0);
+  LauncherAt over(12, 0, 80, 4);
+  add_item(over.k, "x", 1, 0);
   over.p.type("q");
   EXPECT_FALSE(draw_menu_window(over.k, 0, 0, 0));
   EXPECT_FALSE(over.k.fatal);

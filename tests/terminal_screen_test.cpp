@@ -172,6 +172,7 @@ TEST(TerminalScreen, AsciiFramesWhereTheCharsetHasNoBoxCharacters) {
   EXPECT_EQ(put(t, 0, 1, sjis("│《ab》ν│")), "\033[B| <<ab>>v | \033[H");
   EXPECT_EQ(put(t, 0, 2, sjis("├─┤└─┘")), "\033[3H+---+ +---+ \033[H");
   EXPECT_EQ(put(t, 0, 3, sjis("メ")), "\033[4H??\033[H") << "other double-byte characters stay unknown";
+  EXPECT_EQ(put(t, 0, 3, sjis("▲▼…")), "\033[4H^-v-..\033[H") << "the markers of hidden lines and the ellipsis";
 }
 
 TEST(TerminalScreen, ResendAndResize) {

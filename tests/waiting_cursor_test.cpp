@@ -80,7 +80,8 @@ TEST(WaitingCursor, TheExitPromptWaitsOnItsAnswerLine) {
   env.cursor = "bar";
   std::string menu = menu_file({"exitprompt=on"});
   std::vector<const char*> argv{"karvel", menu.c_str()};
-  EXPECT_THROW(karvel::run_karvel(2, argv.data(), p, nullptr, env), platform::KeyScriptExhausted);
+  p.idle_limit_seconds = 1;  // the prompt waits for its answer
+  EXPECT_THROW(karvel::run_karvel(2, argv.data(), p, nullptr, env), platform::IdleTooLong);
   ASSERT_GE(p.waiting_col, 0);
   EXPECT_TRUE(p.row_text(p.waiting_row).substr(static_cast<size_t>(p.waiting_col)).starts_with(karvel::texts::kExitPrompt))
       << utf8(p.row_text(p.waiting_row));

@@ -206,12 +206,13 @@ TEST(WholeRun, KeysTypedBeforeTheMenuAppearsAreDropped) {
   EXPECT_EQ(s.code, 0);
 }
 
-TEST(WholeRun, TooManyLinesInASubmenuEndsWith255) {
-  std::string menu = ":KARVEL_INI\r\n{ 0}\r\n[&Big]\r\nSUB=1\r\n{ 1}\r\n";
+TEST(WholeRun, TooManyLinesOnAScreenOfFourRowsEndsWith255) {
+  std::string menu = ":KARVEL_INI\r\nmax=80,4\r\n{ 0}\r\n[&Big]\r\nSUB=1\r\n{ 1}\r\n";
   for (int i = 0; i < 30; ++i) menu += "[x]\r\nID=1\r\n";
   menu += ":END_KARVEL_INI\r\n";
   Session s;
-  s.run(menu, "bq");
+  s.p.type("q");  // the message waits for one key
+  s.run(menu, "");
   EXPECT_EQ(s.code, 255);
   EXPECT_EQ(s.p.out.bytes, sjis("行数が多すぎます。\n"));
 }

@@ -18,6 +18,7 @@ void highlight_default_line(Launcher& k) {
   }
   if (chosen < 0) return;
   k.screen.cursor_line = static_cast<int16_t>(chosen);
+  show_line_in_view(k, chosen);
   draw_item_bar(k, chosen, k.settings.attr_cursor);
 }
 

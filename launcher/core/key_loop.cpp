@@ -1,5 +1,6 @@
 #include "launcher/core/key_loop.h"
 
+#include <iterator>
 #include <vector>
 
 #include "launcher/core/countdown.h"
@@ -32,6 +33,14 @@ void restore_bar(Launcher& k) {
 
 bool is_separator_line(const Launcher& k, int line) { return item(k, item_at_line(k, line)).id == 0; }
 
+// The bar onto line, the view scrolled so that it shows.
+int put_bar_on(Launcher& k, int line) {
+  k.screen.cursor_line = static_cast<int16_t>(line);
+  show_line_in_view(k, line);
+  draw_item_bar(k, line, k.settings.attr_cursor);
+  return kNoDecision;
+}
+
 // Up and Down: one step, one more over a separator; both wrap, so the
 // cursor never leaves the window's lines.
 int move_cursor(Launcher& k, int step) {
@@ -47,14 +56,55 @@ int move_cursor(Launcher& k, int step) {
   };
   int line = next(k.screen.cursor_line);
   if (is_separator_line(k, line)) line = next(line);
-  k.screen.cursor_line = static_cast<int16_t>(line);
-  draw_item_bar(k, line, k.settings.attr_cursor);
+  return put_bar_on(k, line);
+}
+
+// The first line from `line` on in direction step that is not a separator,
+// else the first one the other way; -1 when every line is one.
+int item_line_near(const Launcher& k, int line, int step) {
+  const int n = line_count(k);
+  line = line < 0 ? 0 : line >= n ? n - 1 : line;
+  for (int s : {step, -step})
+    for (int l = line; l >= 0 && l < n; l += s)
+      if (!is_separator_line(k, l)) return l;
+  return -1;
+}
+
+// Home and End: the first and the last line; Page Up and Page Down: a view
+// further, the view moving with the bar.
+int jump_cursor(Launcher& k, uint16_t key) {
+  const MenuWindow& w = k.screen.window;
+  const int n = line_count(k), page = w.shown_lines, bar = k.screen.cursor_line;
+  int line = 0, step = 1;
+  if (key == kEnd) line = n - 1, step = -1;
+  if (key == kPageDown) line = bar < 0 ? page - 1 : bar + page;
+  if (key == kPageUp) line = bar < 0 ? 0 : bar - page, step = -1;
+  line = item_line_near(k, line, step);
+  if (line < 0) return kNoDecision;
+  restore_bar(k);
+  if (bar >= 0 && (key == kPageDown || key == kPageUp)) {
+    k.screen.cursor_line = -1;  // the bar is drawn anew below, where it lands
+    scroll_current_window(k, w.first_line + line - bar);
+  }
+  return put_bar_on(k, line);
+}
+
+// The wheel over a window that shows all its lines moves the bar as the
+// arrows do; over a view it scrolls the view, the bar kept inside it.
+int wheel(Launcher& k, int step) {
+  const MenuWindow& w = k.screen.window;
+  if (w.shown_lines >= w.line_count) return move_cursor(k, step);
+  scroll_view_by(k, step);
   return kNoDecision;
 }
 
 int open_submenu(Launcher& k, int index) {
   const MenuItem& it = item(k, index);
+  // An opener out of view is scrolled into it first, so that its submenu
+  // opens beside it.
+  if (it.menu_no == k.screen.current_menu) show_line_in_view(k, line_in_menu(k, it.menu_no, index));
   k.screen.current_menu = static_cast<int16_t>(-it.id);
+  k.screen.view_first.erase(k.screen.current_menu);
   if (open_menu_window(k, k.screen.current_menu, it.pos_x, it.pos_y)) highlight_default_line(k);
   return kNoDecision;
 }
@@ -95,14 +145,14 @@ uint16_t read_key_code(Launcher& k) {
 // Until the clock's next second, so that it changes every second.
 int ms_to_next_second(Launcher& k) { return 1000 - k.platform.local_time().millisecond; }
 
-// The wheel moves the bar as the arrows do; a click acts on the line under it.
+// The wheel moves the bar or the view; a click acts on the line under it.
 int handle_event(Launcher& k, const platform::InputEvent& e) {
   using Kind = platform::InputEvent::Kind;
   switch (e.kind) {
     case Kind::kScreenChanged: repaint_screen(k); return kNoDecision;
     case Kind::kClick: return click_at(k, e.col, e.row);
-    case Kind::kWheelUp: return move_cursor(k, -1);
-    case Kind::kWheelDown: return move_cursor(k, +1);
+    case Kind::kWheelUp: return wheel(k, -1);
+    case Kind::kWheelDown: return wheel(k, +1);
     default: return kNoDecision;
   }
 }
@@ -171,7 +221,7 @@ void show_waiting_cursor(Launcher& k) {
     case CursorMode::kParked: return;
     case CursorMode::kHidden: k.platform.set_waiting_cursor(-1, -1, false); return;
     case CursorMode::kBar: {
-      const int line = s.cursor_line >= 0 ? s.cursor_line : 0;
+      const int line = s.cursor_line >= 0 ? s.cursor_line - s.window.first_line : 0;
       k.platform.set_waiting_cursor(s.window.left + (s.opens_right ? 2 : 4), s.window.top + 1 + line, true);
       return;
     }
@@ -195,11 +245,12 @@ int close_submenu(Launcher& k, uint16_t key) {
     paint_wallpaper(k);
   }
   k.screen.current_menu = static_cast<int16_t>(back.menu);
+  forget_closed_views(k);
   draw_info_box(k);
   redraw_open_menus(k, k.screen.current_menu);
   if (k.fatal) return kRunFailed;
   k.screen.cursor_line = static_cast<int16_t>(back.line);
-  if (back.line >= 0) draw_item_bar(k, back.line, k.settings.attr_cursor);
+  if (back.line >= 0) put_bar_on(k, back.line);
   return kNoDecision;
 }
 
@@ -217,6 +268,10 @@ int handle_key(Launcher& k, uint16_t key) {
     case 0: return kNoDecision;
     case kCtrlC: return 0;
     case kCtrlL: repaint_screen(k); return kNoDecision;
+    case kHome:
+    case kEnd:
+    case kPageUp:
+    case kPageDown: return find_item(k, key) >= 0 ? pick_by_key(k, key) : jump_cursor(k, key);
     default: return pick_by_key(k, key);
   }
 }
@@ -261,6 +316,40 @@ void redraw_open_menus(Launcher& k, int menu, LineCheck check) {
   for (auto m = chain.rbegin(); m != chain.rend(); ++m) {
     Origin o = submenu_origin(k, *m);
     if (!open_menu_window(k, *m, o.x, o.y, check)) return;
+  }
+}
+
+void scroll_view_by(Launcher& k, int lines) {
+  const MenuWindow& w = k.screen.window;
+  if (!scroll_current_window(k, w.first_line + lines)) return;
+  const int bar = k.screen.cursor_line;
+  if (bar < 0 || (bar >= w.first_line && bar < w.first_line + w.shown_lines)) return;
+  const int edge = bar < w.first_line ? w.first_line : w.first_line + w.shown_lines - 1;
+  const int line = item_line_near(k, edge, bar < w.first_line ? 1 : -1);
+  restore_bar(k);
+  if (line >= 0) put_bar_on(k, line);
+}
+
+void keep_openers_in_view(Launcher& k) {
+  const std::vector<int> chain = open_menu_chain(k, k.screen.current_menu);
+  for (size_t i = 0; i + 1 < chain.size(); ++i) {
+    const MenuLine opener = parent_menu(k, chain[i]);
+    if (opener.line < 0) continue;
+    const Origin o = submenu_origin(k, opener.menu);
+    const MenuWindow w = menu_window_geometry(k, opener.menu, o.x, o.y);
+    int first = w.first_line;
+    if (opener.line < first) first = opener.line;
+    if (opener.line >= first + w.shown_lines) first = opener.line - w.shown_lines + 1;
+    k.screen.view_first[opener.menu] = static_cast<int16_t>(first);
+  }
+}
+
+void forget_closed_views(Launcher& k) {
+  const std::vector<int> chain = open_menu_chain(k, k.screen.current_menu);
+  for (auto v = k.screen.view_first.begin(); v != k.screen.view_first.end();) {
+    bool open = false;
+    for (int m : chain) open = open || m == v->first;
+    v = open ? std::next(v) : k.screen.view_first.erase(v);
   }
 }
 

@@ -17,6 +17,10 @@ inline constexpr uint16_t kUp = 0xff48;
 inline constexpr uint16_t kDown = 0xff50;
 inline constexpr uint16_t kLeft = 0xff4b;
 inline constexpr uint16_t kRight = 0xff4d;
+inline constexpr uint16_t kHome = 0xff47;
+inline constexpr uint16_t kEnd = 0xff4f;
+inline constexpr uint16_t kPageUp = 0xff49;
+inline constexpr uint16_t kPageDown = 0xff51;
 // Repaints everything, for a screen another program scribbled on; no key of
 // the menus uses it.
 inline constexpr uint16_t kCtrlL = 0x0c;
@@ -56,6 +60,15 @@ StartTimeDue clock_tick(Launcher& k);
 bool open_menu_window(Launcher& k, int menu, int x, int y, LineCheck check = LineCheck::kFailWhenTooMany);
 void redraw_open_menus(Launcher& k, int menu, LineCheck check = LineCheck::kFailWhenTooMany);
 int item_result(const Launcher& k, int index);
+// The current window's view moved by lines (the wheel, a click on a
+// marker); a bar it leaves behind moves to the nearest line in view.
+void scroll_view_by(Launcher& k, int lines);
+// Each open window's view moved, by as little as it takes, to show the
+// line that opened the window above it: for a layout at a new size.
+void keep_openers_in_view(Launcher& k);
+// The views of menus no longer open are dropped: opened again, they start
+// from their first line.
+void forget_closed_views(Launcher& k);
 // Escape or Left in a submenu: the window closes, the opener is highlighted.
 int close_submenu(Launcher& k, uint16_t key);
 // Enter: the highlighted line is chosen.

@@ -35,7 +35,16 @@ bool covers(const Launcher& k, const MenuWindow& w, int col, int row) {
 int line_under(const MenuWindow& w, int col, int row) {
   if (col < w.left + 2 || col > w.left + w.width - 3) return -1;
   int line = row - w.top - 1;
-  return line >= 0 && line < w.line_count ? line : -1;
+  return line >= 0 && line < w.shown_lines ? w.first_line + line : -1;
+}
+
+// A click on the marker of hidden lines in a border: -1 above, 1 below, 0
+// elsewhere. The bottom one stands on the row under the lines, shadow or not.
+int marker_under(const MenuWindow& w, int col, int row) {
+  if (col < w.left + w.width - 4 || col > w.left + w.width - 3) return 0;
+  if (row == w.top && w.first_line > 0) return -1;
+  if (row == w.top + 1 + w.shown_lines && w.first_line + w.shown_lines < w.line_count) return 1;
+  return 0;
 }
 
 }  // namespace
@@ -45,6 +54,10 @@ int click_at(Launcher& k, int col, int row) {
   for (size_t depth = 0; depth < windows.size(); ++depth) {
     const OpenWindow& w = windows[depth];
     if (!covers(k, w.at, col, row)) continue;
+    if (const int scroll = marker_under(w.at, col, row); scroll != 0) {
+      if (depth == 0) scroll_view_by(k, scroll);
+      return kNoDecision;
+    }
     const int line = line_under(w.at, col, row);
     const int index = line < 0 ? -1 : item_index_of_line(k.table, w.menu, line);
     if (index < 0 || k.table.items[static_cast<size_t>(index)].id == 0) return kNoDecision;

@@ -39,13 +39,16 @@ void repaint_screen(Launcher& k) {
   // As start-up lays it out: the top menu, the box beside it, then the
   // submenus that are open over both.
   paint_background(k);
+  keep_openers_in_view(k);
   const Origin top = submenu_origin(k, 0);
   draw_menu_window(k, 0, top.x, top.y, LineCheck::kClip);
   lay_out_info_box(k);
   draw_info_box(k);
   if (s.current_menu != 0) redraw_open_menus(k, s.current_menu, LineCheck::kClip);
   s.cursor_line = static_cast<int16_t>(line);
-  if (line >= 0) draw_item_bar(k, line, k.settings.attr_cursor);
+  if (line < 0) return;
+  show_line_in_view(k, line);
+  draw_item_bar(k, line, k.settings.attr_cursor);
 }
 
 }  // namespace karvel

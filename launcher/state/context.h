@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -157,8 +158,14 @@ struct MenuWindow {
   int16_t left = 0;
   int16_t top = 0;
   int16_t width = 0;       // caption_width + 6
-  int16_t height = 0;      // line_count + 2
+  int16_t height = 0;      // shown_lines + 2
   int16_t line_count = 0;  // items and separators of the window
+  // A window taller than the screen shows a view of its lines: shown_lines
+  // of them from first_line on (all of them, from 0, when it fits).
+  int16_t first_line = 0;
+  int16_t shown_lines = 0;
+  int16_t asked_x = 0;     // where it was requested, to draw it again
+  int16_t asked_y = 0;     // in place when its view moves
 };
 
 // What the screen code keeps between drawings.
@@ -170,6 +177,7 @@ struct ScreenState {
   MenuWindow window;          // the window drawn last
   int16_t current_menu = 0;   // the menu the key loop works on
   int16_t cursor_line = -1;   // highlighted line of the current window, -1 for none
+  std::map<int, int16_t> view_first;  // by open menu: the first line its view shows
   bool opens_right = true;    // submenus open to the right
   bool opens_down = true;     // submenus open downward
   std::vector<std::string> wallpaper_lines{std::string(4, ' ')};  // pattern lines

@@ -55,5 +55,10 @@ inline constexpr char kSubmenuLeft[] = "\x81s";     // 《
 inline constexpr char kSubmenuRight[] = "\x81t";    // 》
 inline constexpr char kCheckMark[] = "\x83\xcb";    // ν
 inline constexpr char kNoMarker[] = "  ";
+// In the borders of a window taller than the screen: lines hidden above, below.
+inline constexpr char kMoreAbove[] = "\x81\xa3";  // ▲
+inline constexpr char kMoreBelow[] = "\x81\xa5";  // ▼
+// Ends a caption cut at the window's widest.
+inline constexpr char kEllipsis[] = "\x81\x63";   // …
 
 }  // namespace karvel::texts

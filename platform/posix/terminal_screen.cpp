@@ -31,6 +31,8 @@ const AsciiFrame kAsciiFrames[] = {
     {0x84a9, '+', '-'},                      // ┼
     {0x8173, '<', '<'}, {0x8174, '>', '>'},  // 《 》 submenu markers
     {0x83cb, 'v', ' '},                      // ν check mark
+    {0x81a3, '^', '-'}, {0x81a5, 'v', '-'},  // ▲ ▼ lines hidden above, below: in a border
+    {0x8163, '.', '.'},                      // … a cut caption: two dots in its two cells
 };
 
 bool convert(void* cd, const char* in, size_t n, std::string& out) {

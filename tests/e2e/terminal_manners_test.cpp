@@ -196,7 +196,8 @@ TEST(TerminalManners, CtrlLRepaintsAScribbledScreen) {
 // return before each line feed): whole in a UTF-8 terminal, and what the
 // shell prints next starts a line of its own.
 TEST(TerminalManners, AMessageOnTheScreenEndsItsLine) {
-  std::string lines = ":KARVEL_INI\r\n{ 0}\r\n";
+  // Only a screen where not even a window of one line fits ends the run.
+  std::string lines = ":KARVEL_INI\r\nmax=80,4\r\n{ 0}\r\n";
   for (int i = 1; i <= 23; ++i) lines += "[Item " + std::to_string(i) + "]\r\nID=" + std::to_string(i) + "\r\n";
   const std::string menu = write_temp_file("tall.bat", lines + ":END_KARVEL_INI\r\n");
   PtySession s({"/bin/sh", "-c", "'" + kKarvel + "' '" + menu + "'; echo \"after $?\""});
@@ -419,7 +420,7 @@ TEST(TerminalManners, KarvelAmbiguousSetsTheWidthWithoutAsking) {
 // --- Every way out --------------------------------------------------------
 
 TEST(TerminalManners, EveryWayOutTurnsEveryModeOff) {
-  std::string too_many = ":KARVEL_INI\r\ncurrenttimedisp=on\r\n{ 0}\r\n[&Big]\r\nSUB=1\r\n{ 1}\r\n";
+  std::string too_many = ":KARVEL_INI\r\ncurrenttimedisp=on\r\nmax=80,4\r\n{ 0}\r\n[&Big]\r\nSUB=1\r\n{ 1}\r\n";
   for (int i = 0; i < 30; ++i) too_many += "[x]\r\nID=1\r\n";
   too_many += ":END_KARVEL_INI\r\n";
   struct Case {
@@ -439,7 +440,10 @@ TEST(TerminalManners, EveryWayOutTurnsEveryModeOff) {
     PtySession s({"/bin/sh", "-c",
                   "cd '" + dir + "'; rm -f pid code before after; stty -g < /dev/tty > before; '" + kKarvel + "' '" + c.menu +
                       "' & echo $! > pid; wait $!; echo $? > code; stty -g < /dev/tty > after"});
-    ASSERT_TRUE(s.wait_until([&] { return screen_has(s, "┌"); }) && wait_ready(s)) << c.what;
+    // The failure's message stands where a screen too small for any window would show the menu.
+    const bool fails = std::string(c.code) == "255";
+    ASSERT_TRUE(s.wait_until([&] { return screen_has(s, fails ? "行数が多すぎます。" : "┌"); }) && (fails || wait_ready(s)))
+        << c.what;
     s.send(c.keys);
     if (c.signal) ::kill(std::stoi(read_text(dir + "pid")), c.signal);
     ASSERT_TRUE(s.wait_until([&] { return exists(dir + "after"); })) << c.what;
