@@ -104,7 +104,7 @@ int open_submenu(Launcher& k, int index) {
   // opens beside it.
   if (it.menu_no == k.screen.current_menu) show_line_in_view(k, line_in_menu(k, it.menu_no, index));
   k.screen.current_menu = static_cast<int16_t>(-it.id);
-  k.screen.view_first.erase(k.screen.current_menu);
+  k.screen.view_first.forget(k.screen.current_menu);
   if (open_menu_window(k, k.screen.current_menu, it.pos_x, it.pos_y)) highlight_default_line(k);
   return kNoDecision;
 }
@@ -340,17 +340,17 @@ void keep_openers_in_view(Launcher& k) {
     int first = w.first_line;
     if (opener.line < first) first = opener.line;
     if (opener.line >= first + w.shown_lines) first = opener.line - w.shown_lines + 1;
-    k.screen.view_first[opener.menu] = static_cast<int16_t>(first);
+    k.screen.view_first.set(opener.menu, static_cast<int16_t>(first));
   }
 }
 
 void forget_closed_views(Launcher& k) {
   const std::vector<int> chain = open_menu_chain(k, k.screen.current_menu);
-  for (auto v = k.screen.view_first.begin(); v != k.screen.view_first.end();) {
-    bool open = false;
-    for (int m : chain) open = open || m == v->first;
-    v = open ? std::next(v) : k.screen.view_first.erase(v);
-  }
+  std::erase_if(k.screen.view_first.views, [&chain](const MenuViews::View& v) {
+    for (int m : chain)
+      if (m == v.menu) return false;
+    return true;
+  });
 }
 
 int item_result(const Launcher& k, int index) {

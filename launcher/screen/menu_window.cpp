@@ -118,8 +118,7 @@ MenuWindow menu_window_geometry(const Launcher& k, int menu, int x, int y) {
     ++line_count;
     if (static_cast<int>(item.caption.size()) > longest) longest = static_cast<int>(item.caption.size());
   }
-  const auto view = k.screen.view_first.find(menu);
-  return place_window(k, menu, x, y, line_count, longest, view == k.screen.view_first.end() ? 0 : view->second);
+  return place_window(k, menu, x, y, line_count, longest, k.screen.view_first.first_of(menu));
 }
 
 bool draw_menu_window(Launcher& k, int menu, int x, int y, LineCheck check) {
@@ -127,7 +126,7 @@ bool draw_menu_window(Launcher& k, int menu, int x, int y, LineCheck check) {
   MenuWindow w = menu_window_geometry(k, menu, x, y);
   if (check == LineCheck::kFailWhenTooMany && no_window_fits(k.screen, w.line_count)) return false;
   k.screen.window = w;
-  k.screen.view_first[menu] = w.first_line;
+  k.screen.view_first.set(menu, w.first_line);
   // Without colours the bar is told apart by reverse video alone.
   k.platform.set_choice_attr(static_cast<uint8_t>(k.settings.attr_cursor & 0xff));
   const int cw = w.width - 6;
@@ -166,7 +165,7 @@ bool scroll_current_window(Launcher& k, int first) {
   if (first < 0) first = 0;
   if (first == w.first_line) return false;
   const int16_t bar = k.screen.cursor_line;
-  k.screen.view_first[k.screen.current_menu] = static_cast<int16_t>(first);
+  k.screen.view_first.set(k.screen.current_menu, static_cast<int16_t>(first));
   draw_menu_window(k, k.screen.current_menu, w.asked_x, w.asked_y, LineCheck::kClip);
   k.screen.cursor_line = bar;
   if (bar >= 0) draw_item_bar(k, bar, k.settings.attr_cursor);

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -168,6 +167,31 @@ struct MenuWindow {
   int16_t asked_y = 0;     // in place when its view moves
 };
 
+// The first line each open menu's view shows, for the few menus open at once
+// (a plain list: the DOS runtime has no tree containers).
+struct MenuViews {
+  struct View {
+    int menu;
+    int16_t first;
+  };
+  std::vector<View> views;
+  int16_t first_of(int menu) const {
+    for (const View& v : views)
+      if (v.menu == menu) return v.first;
+    return 0;
+  }
+  void set(int menu, int16_t first) {
+    for (View& v : views)
+      if (v.menu == menu) {
+        v.first = first;
+        return;
+      }
+    views.push_back({menu, first});
+  }
+  void forget(int menu) { std::erase_if(views, [menu](const View& v) { return v.menu == menu; }); }
+  void clear() { views.clear(); }
+};
+
 // What the screen code keeps between drawings.
 struct ScreenState {
   int16_t screen_cols = 80;  // capped at 127, lowered by max=
@@ -177,7 +201,7 @@ struct ScreenState {
   MenuWindow window;          // the window drawn last
   int16_t current_menu = 0;   // the menu the key loop works on
   int16_t cursor_line = -1;   // highlighted line of the current window, -1 for none
-  std::map<int, int16_t> view_first;  // by open menu: the first line its view shows
+  MenuViews view_first;  // by open menu: the first line its view shows
   bool opens_right = true;    // submenus open to the right
   bool opens_down = true;     // submenus open downward
   std::vector<std::string> wallpaper_lines{std::string(4, ' ')};  // pattern lines
