@@ -24,10 +24,12 @@ namespace {
 std::string windows_help(bool japanese) {
   const std::string text = karvel::help_text(japanese);
   if (japanese) {
-    // The last line points to karvel(1); here the read-me is the reference.
+    // The last two lines name ./--help and karvel(1); here .\--help and the read-me.
     const size_t last = text.rfind('\n', text.size() - 2);
-    return text.substr(0, last + 1) +
-           platform::utf8_to_cp932("詳しくは karvel.exe の横の README-Windows.txt（README.md の Windows の節）を見てください。\n");
+    const size_t before = text.rfind('\n', last - 1);
+    return text.substr(0, before + 1) +
+           platform::utf8_to_cp932("最初の引数がほかの語ならファイル名です：--help という名のメニューファイルは .\\--help。\n"
+                                   "詳しくは karvel.exe の横の README-Windows.txt（README.md の Windows の節）を見てください。\n");
   }
   std::string_view help = text;
   help = help.substr(0, help.find("\nAny other first argument") + 1);
