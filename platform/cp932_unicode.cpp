@@ -6,7 +6,11 @@ namespace platform {
 
 namespace {
 
+// A build whose screen shows Shift-JIS itself (DOS) keeps no double-byte
+// table: only ASCII and the half-width katakana convert there.
+#ifndef KARVEL_NO_DOUBLE_BYTE_TABLES
 #include "platform/cp932_tables.inc"
+#endif
 
 int lead_row(unsigned lead) {
   if (lead >= 0x81 && lead <= 0x9f) return static_cast<int>(lead - 0x81);
@@ -28,14 +32,22 @@ uint32_t cp932_to_unicode(uint16_t code) {
   if (code <= 0xff) return 0;
   int row = lead_row(code >> 8), col = trail_column(code & 0xff);
   if (row < 0 || col < 0) return 0;
+#ifdef KARVEL_NO_DOUBLE_BYTE_TABLES
+  return 0;
+#else
   return kCp932Double[row][col];
+#endif
 }
 
 uint16_t unicode_to_cp932(uint32_t cp) {
   if (cp < 0x80) return static_cast<uint16_t>(cp);
+#ifdef KARVEL_NO_DOUBLE_BYTE_TABLES
+  return cp >= 0xff61 && cp <= 0xff9f ? static_cast<uint16_t>(0xa1 + (cp - 0xff61)) : 0;
+#else
   const auto* end = kUnicodeToCp932 + sizeof kUnicodeToCp932 / sizeof kUnicodeToCp932[0];
   const auto* at = std::lower_bound(kUnicodeToCp932, end, cp, [](const uint16_t* e, uint32_t v) { return e[0] < v; });
   return at != end && (*at)[0] == cp ? (*at)[1] : 0;
+#endif
 }
 
 void append_utf8(uint32_t cp, std::string& s) {

@@ -58,6 +58,11 @@ class Platform {
     int ambiguous = -1;     // KARVEL_AMBIGUOUS: 0 narrow, 1 wide, -1 find out
   };
   virtual void take_display_switches(const DisplaySwitches& /*switches*/) {}
+  // The attribute a command's text shows in where the display keeps each
+  // cell's own attribute under new text (a PC text buffer): the cells get it
+  // before the command runs, as a terminal gives a command's text its
+  // default colours.
+  virtual void set_command_attr(uint8_t /*attr*/) {}
 
   // A key byte can be read now; neither waits nor consumes it.
   virtual bool key_waiting() = 0;

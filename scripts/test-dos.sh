@@ -77,7 +77,10 @@ run_one() {
     tr -d '\r' < "$src/KEYS.TXT" | sed -n 's/^;batch[[:space:]]\+//p' | while IFS= read -r line; do crlf "$line"; done
     # ";stdout con": standard output stays the screen (DOSBox's shell loses a
     # redirected output after "pause > nul").
-    if grep -q '^;stdout con' "$src/KEYS.TXT"; then crlf 'cls' 'KTEST KEYS.TXT'; else crlf 'cls' 'KTEST KEYS.TXT > STDOUT.TXT'; fi
+    # ";stdin FILE": standard input from a file of the scenario.
+    local stdin
+    stdin=$(tr -d '\r' < "$src/KEYS.TXT" | sed -n 's/^;stdin[[:space:]]\+\([^[:space:]]*\).*/ < \1/p' | head -n 1)
+    if grep -q '^;stdout con' "$src/KEYS.TXT"; then crlf 'cls' "KTEST KEYS.TXT$stdin"; else crlf 'cls' "KTEST KEYS.TXT$stdin > STDOUT.TXT"; fi
   } > "$dir/dos/T.BAT"
   # The machine of scripts/dosbox-run.sh: a PC with EMS, XMS and upper memory.
   crlf '[sdl]' 'fullscreen=false' 'output=surface' '[dosbox]' 'machine=svga_s3' 'memsize=16' '[cpu]' 'core=normal' \

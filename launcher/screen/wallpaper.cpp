@@ -44,6 +44,7 @@ bool run_wallpaper_command(Launcher& k) {
     // From the top left, so that output of several lines never scrolls the
     // screen; then the cursor goes back to its place.
     set_cursor(k, 0, 0);
+    k.platform.set_command_attr(static_cast<uint8_t>(k.settings.attr_wall & 0xff));
     k.platform.run_command(k.settings.wallpaper, k.settings.wallpaper_form);
     set_cursor(k, 0, k.screen.screen_rows - 2);
     ran = true;

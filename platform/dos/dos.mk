@@ -24,15 +24,19 @@ DOS_LDFLAGS := -m elf_i386 --gc-sections -T platform/dos/dos.ld -nostdlib -stati
 
 DOS_RUNTIME := platform/dos/start.S platform/dos/dos_runtime.cpp platform/dos/dos_cstring.cpp platform/dos/dos_services.cpp \
   platform/dos/dos_console_out.cpp platform/dos/dos_local_time.cpp platform/dos/dos_stubs.cpp
-DOS_KARVEL_SRC := platform/dos/dos_karvel_main.cpp platform/dos/dos_platform.cpp platform/dos/dos_file_replace.cpp \
-  platform/dos/dos_input_file.cpp \
+DOS_KARVEL_SRC := launcher/core/dos_main.cpp platform/dos/dos_platform.cpp platform/dos/dos_file_replace.cpp \
+  platform/dos/dos_input_file.cpp platform/dos/dos_plain_io.cpp \
   $(wildcard launcher/state/*.cpp launcher/screen/*.cpp launcher/timers/*.cpp) \
-  $(filter-out launcher/core/main.cpp launcher/core/windows_main.cpp,$(wildcard launcher/core/*.cpp)) \
+  $(filter-out launcher/core/%main.cpp,$(wildcard launcher/core/*.cpp)) \
   platform/console_out.cpp platform/text_encoding.cpp platform/cp932_unicode.cpp platform/cell_grid.cpp
 DOS_TOBRIN_SRC := digest/main.cpp $(filter-out digest/main.cpp digest/windows_main.cpp,$(wildcard digest/*.cpp)) platform/dos/dos_input_file.cpp \
   platform/dos/no_standard_descriptor_fill.cpp \
   platform/console_out.cpp platform/cp932_unicode.cpp \
   textscan/text_reader.cpp textscan/mapping_span_scan.cpp textscan/line_scan.cpp textscan/generic_line_scan.cpp
+
+# The DOS screen shows Shift-JIS itself: the double-byte tables of the
+# Unicode conversions (some 60 KB) stay out of the image.
+$(DOS_BUILD)/obj/platform/cp932_unicode.cpp.o: DOS_CXXFLAGS += -DKARVEL_NO_DOUBLE_BYTE_TABLES
 
 dos_obj = $(patsubst %,$(DOS_BUILD)/obj/%.o,$(1))
 DOS_KARVEL_OBJ := $(call dos_obj,$(DOS_RUNTIME) $(DOS_KARVEL_SRC))
@@ -79,7 +83,7 @@ $(DOS_BUILD)/filetest.elf: $(DOS_FILES_TEST_OBJ) platform/dos/dos.ld
 $(DOS_BUILD)/tests/FILETEST.EXE: $(DOS_BUILD)/filetest.elf
 	@mkdir -p $(dir $@)
 	$(DOS_OBJCOPY) -O binary $< $@
-DOS_FAULT_TEST_OBJ := $(call dos_obj,$(DOS_RUNTIME) tests/dos/dos_fault_test.cpp platform/dos/dos_platform.cpp platform/cell_grid.cpp platform/console_out.cpp platform/cp932_unicode.cpp)
+DOS_FAULT_TEST_OBJ := $(call dos_obj,$(DOS_RUNTIME) tests/dos/dos_fault_test.cpp platform/dos/dos_platform.cpp platform/dos/dos_plain_io.cpp platform/cell_grid.cpp platform/console_out.cpp platform/cp932_unicode.cpp)
 $(DOS_BUILD)/faulttst.elf: $(DOS_FAULT_TEST_OBJ) platform/dos/dos.ld
 	$(DOS_LD) $(DOS_LDFLAGS) $(DOS_FAULT_TEST_OBJ) -o $@ -Map $(@:.elf=.map)
 $(DOS_BUILD)/tests/FAULTTST.EXE: $(DOS_BUILD)/faulttst.elf

@@ -132,6 +132,7 @@ DosPlatform::~DosPlatform() { restore(); }
 
 void DosPlatform::restore() {
   flush_screen();
+  leave_cursor();
   unhook_break_keys();
 }
 
@@ -143,6 +144,14 @@ void DosPlatform::get_screen_size(int16_t& cols, int16_t& rows) {
 void DosPlatform::set_cursor(int col, int row) {
   cursor_col_ = col;
   cursor_row_ = row;
+}
+
+// A DOS screen reader follows the BIOS cursor: while the launcher waits it
+// stands where the reader should read.
+void DosPlatform::set_waiting_cursor(int col, int row, bool visible) {
+  waiting_col_ = col < 0 ? -1 : col;
+  waiting_row_ = col < 0 ? -1 : row;
+  hide_while_waiting_ = !visible;
 }
 
 void DosPlatform::put_attr_text(int col, int row, const char* text, size_t length, uint8_t attr) {
@@ -176,7 +185,7 @@ void DosPlatform::compose_row(int row, uint8_t* out) {
         out[2 * x] = static_cast<uint8_t>(c.code & 0xff);
         break;
     }
-    out[2 * x + 1] = c.attr;
+    out[2 * x + 1] = !no_color_ ? c.attr : c.attr == choice_attr_ ? 0x70 : 0x07;
   }
 }
 
@@ -209,14 +218,47 @@ void DosPlatform::flush_screen() {
     }
   }
   all_dirty_ = false;
-  if (cursor_col_ >= 0 && (cursor_col_ != shown_cursor_col_ || cursor_row_ != shown_cursor_row_)) {
+  if (waiting_col_ >= 0) {
+    show_cursor(waiting_col_, waiting_row_);
+  } else {
+    show_cursor(cursor_col_, cursor_row_);
+  }
+  if (hide_while_waiting_ != cursor_hidden_) {
+    set_cursor_shape(hide_while_waiting_ ? 0x2000 : g_cursor_shape);
+    cursor_hidden_ = hide_while_waiting_;
+  }
+}
+
+void DosPlatform::show_cursor(int col, int row) {
+  if (col < 0 || (col == shown_cursor_col_ && row == shown_cursor_row_)) return;
+  dos::Regs r;
+  r.eax = 0x0200;
+  r.ebx = static_cast<uint32_t>(page_) << 8;
+  r.edx = static_cast<uint32_t>((row & 0xff) << 8 | (col & 0xff));
+  dos::call(0x10, r);
+  shown_cursor_col_ = col;
+  shown_cursor_row_ = row;
+}
+
+// A command and every way out find the cursor at set_cursor's place, shown.
+void DosPlatform::leave_cursor() {
+  show_cursor(cursor_col_, cursor_row_);
+  if (cursor_hidden_) set_cursor_shape(g_cursor_shape);
+  cursor_hidden_ = false;
+}
+
+// Text that DOS writes keeps the attribute its cell had: without this a
+// command drawn over a shadow or a window would show their colours.
+void DosPlatform::give_command_attr() {
+  for (size_t i = 1; i < shown_.size(); i += 2) shown_[i] = command_attr_;
+  dos::write_linear(buffer_, shown_.data(), shown_.size());
+  if (shadow_) {
     dos::Regs r;
-    r.eax = 0x0200;
-    r.ebx = static_cast<uint32_t>(page_) << 8;
-    r.edx = static_cast<uint32_t>((cursor_row_ & 0xff) << 8 | (cursor_col_ & 0xff));
+    r.eax = 0xff00;
+    r.es = buffer_segment_;
+    r.edi = buffer_offset_;
+    r.ecx = static_cast<uint32_t>(cols_ * rows_);
     dos::call(0x10, r);
-    shown_cursor_col_ = cursor_col_;
-    shown_cursor_row_ = cursor_row_;
   }
 }
 
@@ -318,6 +360,7 @@ void DosPlatform::set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t s
 // and what it drew stays: it is the background.
 void DosPlatform::run_command(const std::string& command_line, NameText) {
   flush_screen();
+  leave_cursor();
   const char* comspec = std::getenv("COMSPEC");
   std::string program = comspec && *comspec ? comspec : "\\COMMAND.COM";
   std::string tail = " /C " + command_line;
@@ -342,6 +385,7 @@ void DosPlatform::run_command(const std::string& command_line, NameText) {
   uint32_t old_end = reinterpret_cast<uint32_t>(dos_heap::limit());
   uint32_t available;
   dos::resize_memory_block(reinterpret_cast<uint32_t>(dos_heap::top()) + 256, available);
+  give_command_attr();
   unhook_break_keys();
   dos::Regs r;
   r.eax = 0x4b00;

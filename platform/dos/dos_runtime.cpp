@@ -106,6 +106,9 @@ void* allocate(size_t size) {
         rest->size = b->size - need;
         rest->used = 0;
         b->size = need;
+        // A free rest at the end is no longer in use: what a child program
+        // can have starts at the top.
+        if (p + need + rest->size == g_top) g_top = p + need;
       }
       b->used = 1;
       return p + kHeader;

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +24,7 @@
 
 #include "digest/digest.h"
 #include "launcher/core/run.h"
+#include "launcher/core/user_environment.h"
 #include "platform/memory/memory_platform.h"
 #include "tests/dos/key_script.h"
 #include "tests/dos/probe.h"
@@ -52,6 +55,40 @@ std::vector<std::string> words(const std::string& line) {
   return w;
 }
 
+// The variables the scenario's batch file sets (";batch set NAME=VALUE"),
+// as DOS hands them to the program: the name in capitals.
+std::map<std::string, std::string> g_environment;
+
+void read_batch_environment(const std::string& keys) {
+  std::istringstream in(keys);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string prefix = ";batch set ";
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string assignment = line.substr(prefix.size());
+    const size_t eq = assignment.find('=');
+    if (eq == std::string::npos) continue;
+    std::string name = assignment.substr(0, eq);
+    for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    g_environment[name] = assignment.substr(eq + 1);
+  }
+}
+
+std::optional<std::string> batch_variable(const char* name) {
+  auto v = g_environment.find(name);
+  return v == g_environment.end() ? std::nullopt : std::optional<std::string>(v->second);
+}
+
+// DOS text: every line with CR LF.
+std::string with_crlf(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == '\n' && (out.empty() || out.back() != '\r')) out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
 struct ScriptEnded : std::runtime_error {
   ScriptEnded() : std::runtime_error("the program waits for a key the script does not have") {}
 };
@@ -61,6 +98,21 @@ struct ScriptEnded : std::runtime_error {
 class ScriptedPlatform : public platform::MemoryPlatform {
  public:
   explicit ScriptedPlatform(ks_script& s) : MemoryPlatform(kCols, kRows), script(s) {}
+
+  // DOS's own handles 0-4, and the result line on standard output where
+  // the batch file sent it.
+  bool descriptor_writable(int fd) override { return fd >= 0 && fd <= 4; }
+  bool write_descriptor(int fd, std::string_view bytes) override {
+    if (fd != 1) return fd >= 0 && fd <= 4;
+    out.bytes += with_crlf(bytes);
+    return true;
+  }
+  bool append_to_file(const std::string& path, std::string_view bytes) override {
+    std::ofstream f(path, std::ios::binary | std::ios::app);
+    f << with_crlf(bytes);
+    return static_cast<bool>(f);
+  }
+  void set_command_attr(uint8_t attr) override { command_attr = attr; }
 
   bool key_waiting() override {
     if (pending >= 0) return true;
@@ -123,12 +175,37 @@ class ScriptedPlatform : public platform::MemoryPlatform {
       file = w[0].substr(0, w[0].size() - 4) + ".TXT";
       grid.erase(0x07);
     }
+    give_command_attr();
     std::istringstream in(read_bytes(file));
     for (std::string line; std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       command_output.push_back(line);
     }
     MemoryPlatform::run_command(command_line, form);
+    // The text a command writes keeps its cell's attribute, given before it ran.
+    for (size_t r = 0; r < command_output.size() && r < static_cast<size_t>(kRows); ++r)
+      put_attr_text(0, static_cast<int>(r), command_output[r].data(), command_output[r].size(), command_attr);
+  }
+
+  // What the text buffer shows, every attribute the command's: the DOS
+  // platform's step before a command.
+  void give_command_attr() {
+    std::vector<platform::ScreenChar> shown;
+    for (int r = 0; r < kRows; ++r) {
+      grid.compose_row(r, shown);
+      for (int c = 0; c < kCols; ++c) {
+        const platform::ScreenChar& ch = shown[static_cast<size_t>(c)];
+        using Part = platform::ScreenChar::Part;
+        if (ch.part == Part::kRightHalf) continue;
+        char bytes[2] = {static_cast<char>(ch.code >> 8), static_cast<char>(ch.code & 0xff)};
+        if (ch.part == Part::kLeftHalf) {
+          put_attr_text(c, r, bytes, 2, command_attr);
+        } else {
+          char one = ch.part == Part::kUnwritten ? ' ' : bytes[1];
+          put_attr_text(c, r, &one, 1, command_attr);
+        }
+      }
+    }
   }
 
   // The rows as the text buffer holds them: the grid's composed rows, a lone
@@ -146,11 +223,15 @@ class ScriptedPlatform : public platform::MemoryPlatform {
                     : c.part == Part::kRightHalf ? static_cast<char>(c.code & 0xff)
                                                 : static_cast<char>(c.code);
         cells += byte;
-        cells += static_cast<char>(c.part == Part::kUnwritten ? 0x07 : c.attr);
+        uint8_t attr = c.part == Part::kUnwritten ? 0x07 : c.attr;
+        if (no_color && c.part != Part::kUnwritten) attr = attr == choice_attr ? 0x70 : 0x07;
+        cells += static_cast<char>(attr);
       }
     }
-    cells += static_cast<char>(cursor_col);
-    cells += static_cast<char>(cursor_row);
+    // While the program waits the BIOS cursor stands at the waiting place.
+    const bool waiting = waiting_col >= 0 && !ended;
+    cells += static_cast<char>(waiting ? waiting_col : cursor_col);
+    cells += static_cast<char>(waiting ? waiting_row : cursor_row);
     return cells;
   }
 
@@ -158,6 +239,7 @@ class ScriptedPlatform : public platform::MemoryPlatform {
 
   // Dumps left at the end show the screen the program left behind.
   void dump_what_is_left() {
+    ended = true;
     while (script.pos < script.count && script.cmd[script.pos].kind == KS_DUMP) {
       write_bytes(std::string(script.cmd[script.pos].name) + ".SCR", text_buffer());
       ks_dumped(&script);
@@ -165,6 +247,9 @@ class ScriptedPlatform : public platform::MemoryPlatform {
   }
 
   std::string alarm_log;
+  bool no_color = false;  // NO_COLOR: the choice reversed, every other cell 07
+  bool ended = false;     // the program has ended: the cursor is where it left it
+  uint8_t command_attr = 0x07;
 
  private:
   int poll() {
@@ -222,11 +307,24 @@ int expect(const fs::path& dir) {
   if (args.empty()) return 2;
   std::vector<const char*> argv;
   for (auto& a : args) argv.push_back(a.c_str());
+  read_batch_environment(text);
   ScriptedPlatform p(script);
+  // ";stdin FILE": the batch file's redirection of standard input.
+  std::istringstream keys(text);
+  for (std::string line; std::getline(keys, line);) {
+    if (line.compare(0, 7, ";stdin ") != 0) continue;
+    std::istringstream in(read_bytes(words(line.substr(7)).at(0)));
+    for (std::string answer; std::getline(in, answer);) {
+      if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+      p.input_lines.push_back(answer);
+    }
+  }
   int code = 0;
   try {
     if (args[0] == "KARVEL.EXE") {
-      code = karvel::run_karvel(static_cast<int>(argv.size()), argv.data(), p);
+      const karvel::UserEnvironment env = karvel::read_user_environment(batch_variable);
+      p.no_color = env.no_color;
+      code = karvel::run_karvel(static_cast<int>(argv.size()), argv.data(), p, nullptr, env);
     } else if (args[0] == "TOBRIN.EXE") {
       platform::StringConsole errors;  // DOS has one output for both
       code = digest::run_tobrin(static_cast<int>(argv.size()), argv.data(), p.local_time(), p.out, errors);
