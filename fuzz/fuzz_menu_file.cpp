@@ -18,6 +18,7 @@
 #include "launcher/timers/override_store.h"
 #include "launcher/timers/write_back.h"
 #include "platform/memory/memory_platform.h"
+#include "platform/text_encoding.h"
 #include "launcher/state/line_reader.h"
 #include "tests/store_walk_oracle.h"
 
@@ -107,6 +108,25 @@ void check_rewrite(const std::string& menu, const std::string& state, const uint
 
 }  // namespace
 
+// The same files on a screen that shows a UTF-8 file's characters: the codes
+// the reader hands out, the window drawn over them, every caption back to
+// the file's text.
+void read_with_clusters(const std::string& menu, const std::string& state) {
+  platform::MemoryPlatform p;
+  p.shows_clusters = true;
+  karvel::Launcher k(p);
+  p.use_cluster_codes(k.clusters);
+  karvel::read_menu_file(k, menu, karvel::kMenuDefinition);
+  karvel::read_menu_file(k, state, karvel::kTimerState);
+  karvel::compute_opening_directions(k);
+  if (karvel::draw_menu_window(k, 0, k.settings.locate_col, k.settings.locate_row, karvel::LineCheck::kClip))
+    karvel::highlight_default_line(k);
+  p.flush_screen();
+  for (int row = 0; row < p.rows; ++row) (void)p.utf8_row_text(row);
+  for (int i = 0; i < k.table.item_count; ++i)
+    (void)platform::cp932_to_utf8(k.table.items[static_cast<size_t>(i)].caption, k.clusters);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string menu = temp_path("def");
   static const std::string state = temp_path("state");
@@ -142,6 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string content = karvel::state_file_content(k.store);
   if (content.find("change\n") == 0) std::abort();  // a change line is never written back
   karvel::release_store(k.store);
+
+  read_with_clusters(menu, state);
 
   const int hour = p.clock.hour;
   if (karvel_oracle::read_outcome(menu, state, hour, 0, nullptr) !=

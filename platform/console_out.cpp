@@ -4,6 +4,7 @@
 
 #include "platform/cp932_unicode.h"
 #include "platform/sjis_class.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 
@@ -25,6 +26,14 @@ void Cp932Converter::convert_run_by_table(std::string_view run, bool final_run, 
       pending_.assign(run.substr(i));
       return;
     }
+    if (codes_ && (!lead || i + 1 < run.size())) {
+      const uint16_t code = lead ? static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(run[i + 1])) : b;
+      if (const ClusterCodes::Entry* e = codes_->find(code)) {
+        out += e->utf8;
+        i += lead ? 2 : 1;
+        continue;
+      }
+    }
     uint32_t cp = lead && i + 1 < run.size()
                       ? cp932_to_unicode(static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(run[i + 1])))
                       : (lead ? 0 : cp932_to_unicode(b));
@@ -42,6 +51,7 @@ void Cp932Converter::convert(std::string_view in, std::string& out) {
   std::string data = std::move(pending_);
   pending_.clear();
   data.append(in);
+  if (codes_ && !by_table_) data = cp932_without_codes(data, *codes_);
   size_t start = 0;
   for (size_t i = 0; i < data.size(); ++i) {
     if (!is_control_byte(static_cast<unsigned char>(data[i]))) continue;
@@ -76,6 +86,7 @@ Cp932Converter* StdoutConsole::converter() {
     delete converter_;
     converter_ = new Cp932Converter("UTF-8");
   }
+  converter_->set_cluster_codes(codes_);
   wanted_charset_.clear();
   return converter_;
 }
@@ -89,8 +100,15 @@ StdoutConsole::~StdoutConsole() {
   delete converter_;
 }
 
+void StdoutConsole::use_cluster_codes(const ClusterCodes* codes) {
+  write_held();
+  codes_ = codes;
+  if (converter_) converter_->set_cluster_codes(codes);
+}
+
 void StdoutConsole::text(std::string_view cp932) {
   if (!converter()) {
+    if (codes_) return write_without_codes(cp932);
     write_out(cp932);
     return;
   }
@@ -99,7 +117,26 @@ void StdoutConsole::text(std::string_view cp932) {
   write_out(out);
 }
 
+// Output that stays Shift-JIS (a file, a pipe) has no use for the codes.
+void StdoutConsole::write_without_codes(std::string_view cp932) {
+  std::string data = std::move(held_);
+  held_.clear();
+  data.append(cp932);
+  size_t i = 0;
+  while (i < data.size() && !(i + 1 == data.size() && is_sjis_first_byte(static_cast<unsigned char>(data[i]))))
+    i += is_sjis_first_byte(static_cast<unsigned char>(data[i])) ? 2 : 1;
+  held_ = data.substr(i);
+  write_out(cp932_without_codes(std::string_view(data).substr(0, i), *codes_));
+}
+
+void StdoutConsole::write_held() {
+  if (held_.empty()) return;
+  write_out(held_);
+  held_.clear();
+}
+
 void StdoutConsole::raw(std::string_view bytes) {
+  write_held();
   if (converter_) {
     std::string out;
     converter_->finish(out);
@@ -109,6 +146,7 @@ void StdoutConsole::raw(std::string_view bytes) {
 }
 
 void StdoutConsole::flush() {
+  write_held();
   if (converter_) {
     std::string out;
     converter_->finish(out);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cluster_codes.h"
+
 namespace platform {
 
 // CP932 to another character set (the platform's conversion). Keeps a double-byte
@@ -24,6 +26,9 @@ class Cp932Converter {
   void convert(std::string_view in, std::string& out);
   // Ends the text: a lead byte still waiting becomes a placeholder.
   void finish(std::string& out);
+  // A run's cluster codes (null: none): to UTF-8 they become the text they
+  // stand for, to another set the Shift-JIS form that text has without them.
+  void set_cluster_codes(const ClusterCodes* codes) { codes_ = codes; }
 
   static constexpr char kPlaceholder = '?';
 
@@ -31,6 +36,7 @@ class Cp932Converter {
   void convert_run(std::string_view run, bool final_run, std::string& out);
   void convert_run_by_table(std::string_view run, bool final_run, std::string& out);
 
+  const ClusterCodes* codes_ = nullptr;
   bool by_table_ = false; // UTF-8 on POSIX: by the CP932 table, no iconv
   void* cd_ = nullptr;    // iconv descriptor, null when the pair is unknown
   std::string pending_;   // bytes of a character cut by the end of a call
@@ -47,6 +53,10 @@ class ConsoleOut {
   virtual void flush() = 0;
   // Some of the output could not be written (a full disk, a closed pipe).
   virtual bool failed() const { return false; }
+  // The run's cluster codes, for as long as the run lasts (null after):
+  // text naming a caption of a UTF-8 file carries what the file holds, never
+  // a code.
+  virtual void use_cluster_codes(const ClusterCodes* /*codes*/) {}
 };
 
 // Collects everything byte for byte; for tests and for callers that do the
@@ -72,12 +82,17 @@ class StdoutConsole : public ConsoleOut {
   void raw(std::string_view bytes) override;
   void flush() override;
   bool failed() const override { return failed_; }
+  void use_cluster_codes(const ClusterCodes* codes) override;
   // Writes to a console as wide characters: text reaches it as UTF-8, and
   // so must raw bytes.
   bool wide() const { return wide_console_ != nullptr; }
 
  private:
   void write_out(std::string_view bytes);
+  // Shift-JIS output with the codes as what they stand for; a lead byte
+  // that ends a call waits for its trail byte.
+  void write_without_codes(std::string_view cp932);
+  void write_held();
   // Hands the buffer to the output; all=false may keep the bytes of a
   // character cut by the buffer's end for the next call.
   void emit(bool all);
@@ -85,6 +100,8 @@ class StdoutConsole : public ConsoleOut {
   Cp932Converter* converter();
   Cp932Converter* converter_ = nullptr;  // null: bytes go out as they stand
   std::string wanted_charset_;           // the converter's, until it is made
+  const ClusterCodes* codes_ = nullptr;
+  std::string held_;  // a lead byte for write_without_codes
   std::FILE* out_ = stdout;
   std::string buffer_;
   bool failed_ = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cluster_codes.h"
 #include "platform/console_out.h"
 #include "platform/file_open.h"
 #include "platform/input_event.h"
@@ -47,6 +48,15 @@ class Platform {
   // What the display shows is no longer known (another program wrote on
   // it): the next flush sends every cell again, changed or not.
   virtual void forget_screen() {}
+  // The run's cluster codes, which the screen then shows as the text they
+  // stand for: the platform enables them (with what it knows of the width
+  // of ambiguous characters) when its screen can show any Unicode text, and
+  // keeps a reference for the run. A screen that cannot leaves them off, and
+  // a UTF-8 file's text converts as it always has.
+  virtual void use_cluster_codes(ClusterCodes& /*codes*/) {}
+  // The run that handed its codes over ends, and they with it: what is
+  // written after (a message, the last frame) is the system's own text.
+  virtual void forget_cluster_codes() {}
   // The attribute of the selection bar: where colours are off, it is the one
   // shown in reverse video, so the choice never relies on colour alone.
   virtual void set_choice_attr(uint8_t /*attr*/) {}

@@ -10,6 +10,10 @@ have_cmd make || need+=(make)
 have_cmd cmake || need+=(cmake)
 have_cmd g++ || need+=(g++)
 have_cmd iconv || need+=(libc-bin)
+# Grapheme clusters and their widths: utf8proc, and the Unicode data the
+# table of ambiguous widths is generated from.
+[ -f /usr/include/utf8proc.h ] || need+=(libutf8proc-dev)
+[ -f /usr/share/unicode/EastAsianWidth.txt ] || need+=(unicode-data)
 if [ "$what" != build ]; then
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   have_cmd clang++ || need+=(clang)

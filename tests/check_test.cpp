@@ -236,6 +236,39 @@ TEST(Check, AUtf8FileWithOneLineThatIsNot) {
             path + ":5:1: warning: this line is not UTF-8 while 2 other lines are: the run reads the whole file as Shift-JIS\n");
 }
 
+// Characters that Shift-JIS has no form for get codes of the run's own: a
+// hotkey on one is ambiguous, and past the codes they show as "?".
+TEST(Check, CharactersWithoutAShiftJisForm) {
+  const std::string hot = write_temp_file("hot.bat", menu("{ 0}\n[&Über]\nID=1\n[&Ärger]\nID=2\n[&Exit]\nID=9\n"));
+  Checked r = check({hot});
+  EXPECT_EQ(r.code, 0);
+  for (const char* place : {":3:3: warning: the hotkey '&", ":5:3: warning: the hotkey '&"})
+    EXPECT_NE(r.out.find(hot + place), std::string::npos) << place << "\n" << r.out;
+  EXPECT_NE(r.out.find("is a character Shift-JIS has no form for: typing it chooses the first item whose hotkey "
+                       "begins with the same byte\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(check({write_temp_file("plain.bat", menu("{ 0}\n[&Mail]\nID=1\n[カナ(&K)]\nID=2\n"))}).out, "")
+      << "a hotkey of Shift-JIS's own characters is one byte of its own";
+  std::string body = "{ 0}\n";
+  char32_t next = 0x20000;  // CJK Extension B, none of it in JIS
+  for (int item = 0; item < 125; ++item) {
+    body += "[";
+    for (int c = 0; c < 16; ++c, ++next) {
+      const char32_t cp = next;
+      body += {static_cast<char>(0xf0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3f)),
+               static_cast<char>(0x80 | ((cp >> 6) & 0x3f)), static_cast<char>(0x80 | (cp & 0x3f))};
+    }
+    body += "]\nID=1\n";
+  }
+  const std::string many = write_temp_file("many.bat", menu(body));
+  r = check({many});
+  EXPECT_EQ(r.code, 0);
+  // The 1,881st character stands in the 118th caption, on line 3 + 2 * 117.
+  EXPECT_NE(r.out.find(at(many, "@:237:1: warning: '")), std::string::npos) << r.out.substr(0, 400);
+  EXPECT_NE(r.out.find("and the characters after it that Shift-JIS has no form for show as '?'"), std::string::npos);
+}
+
 TEST(Check, ShippedExamplesCheckClean) {
   const std::string dir = std::string(KARVEL_SOURCE_DIR) + "/examples/";
   for (const char* name : {"KDEMO.BAT", "karvel-demo.bat", "karvel-demo.sh"}) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/grapheme.h"
+
 #include <string>
 #include <vector>
 
@@ -42,7 +44,9 @@ bool starts_with(const std::string& s, const std::string& prefix) { return s.com
 // --help and --version answer only as the whole command line; anything else
 // is a file name, as it always was.
 TEST(CommandLine, HelpAndVersionOnlyAsTheWholeCommandLine) {
-  const std::string version = std::string("karvel ") + KARVEL_VERSION + "\nKarvel Ver 1.1\n";
+  const char* unicode = platform::unicode_version();
+  const std::string version = std::string("karvel ") + KARVEL_VERSION + "\nKarvel Ver 1.1\n" +
+                              (unicode ? std::string("Unicode ") + unicode + "\n" : "");
   const std::string file_error = sjis("ファイルが開けません\n");
   struct Case {
     std::vector<std::string> args;

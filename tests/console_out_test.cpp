@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/console_out.h"
+#include "platform/text_encoding.h"
 #include "tests/sjis_helper.h"
 
 namespace {
@@ -62,5 +63,45 @@ TEST(StdoutConsole, ConvertsTheSystemsTextButNotAPathFromTheCommandLine) {
     std::string expected = charset ? sjis("表/メニュー.bat") + "ファイルの記述エラーだよん。\nあ?[0m\n"
                                    : sjis("表/メニュー.bat") + sjis("ファイルの記述エラーだよん。\n") + "\x82\xa0\x1b[0m\n";
     EXPECT_EQ(std::string(buf, n), expected) << (charset ? charset : "no conversion");
+  }
+}
+
+namespace {
+
+std::string written_through(const char* charset, const platform::ClusterCodes& codes, std::string_view cp932) {
+  std::FILE* f = std::tmpfile();
+  {
+    platform::StdoutConsole out(f, charset);
+    out.use_cluster_codes(&codes);
+    for (char byte : cp932) out.text(std::string(1, byte));  // every code split between two writes
+  }
+  std::rewind(f);
+  std::string got;
+  for (int c; (c = std::fgetc(f)) != EOF;) got.push_back(static_cast<char>(c));
+  std::fclose(f);
+  return got;
+}
+
+}  // namespace
+
+// A caption of a UTF-8 file, converted with the run's cluster codes: a UTF-8
+// terminal gets the file's own bytes back, a file or pipe (Shift-JIS as
+// ever) and another character set get its Shift-JIS form, never a code.
+TEST(StdoutConsole, ClusterCodesLeaveAsTheTextTheyStandFor) {
+  const std::string file = "Caf\u00e9 \u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \U00020BB7\u91ce "
+                           "\U0001F363 \uAC00\n";
+  platform::ClusterCodes codes;
+  codes.enable(platform::ClusterCodes::Ambiguous::kNarrow);
+  const std::string cp932 = platform::utf8_to_cp932(file, codes);
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(written_through("UTF-8", codes, cp932), file);
+  const std::string shift_jis = platform::utf8_to_cp932(file);
+  EXPECT_EQ(written_through(nullptr, codes, cp932), shift_jis);
+  platform::Cp932Converter euc("EUC-JP");
+  if (euc.ok()) {
+    std::string expected;
+    euc.convert(shift_jis, expected);
+    euc.finish(expected);
+    EXPECT_EQ(written_through("EUC-JP", codes, cp932), expected);
   }
 }

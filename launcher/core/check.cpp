@@ -16,6 +16,8 @@
 #include "launcher/state/texts.h"
 #include "launcher/state/utf8_input.h"
 #include "launcher/timers/item_keys.h"
+#include "platform/cluster_codes.h"
+#include "platform/grapheme.h"
 #include "platform/input_file.h"
 #include "platform/text_encoding.h"
 
@@ -116,6 +118,13 @@ constexpr Text kCaptionBlank{"trailing blank after ']': the run drops the blank 
                              "']' の後に空白があります：空白の代わりに ']' が見出しに残ります"};
 constexpr Text kCaptionNoBracket{"the item line does not end in ']': its last character is dropped",
                                  "項目の行が ']' で終わっていません：最後の文字が落ちます"};
+constexpr Text kNoClusterCode{
+    "'{}' and the characters after it that Shift-JIS has no form for show as '?': a run has codes for 1,880 of them",
+    "'{}' 以降の Shift-JIS にない文字は '?' と表示されます：1 回の実行で表せるのは 1,880 字までです"};
+constexpr Text kHotkeyOnCode{
+    "the hotkey '{}' is a character Shift-JIS has no form for: typing it chooses the first item whose hotkey begins "
+    "with the same byte",
+    "ホットキー '{}' は Shift-JIS にない文字です：押すと、同じバイトで始まるホットキーの最初の項目が選ばれます"};
 constexpr Text kCaptionTab{"tab in a caption: write blanks", "見出しにタブがあります：空白で書いてください"};
 constexpr Text kHeaderNoNumber{"'{}' reads no menu number (it starts at the third character, as in '{ 1}'): the menu stays as it was",
                                "'{}' からメニュー番号が読めません（番号は 3 文字目から、'{ 1}' のように）：メニューは変わりません"};
@@ -259,6 +268,13 @@ class Checker : public ReadWatch {
     add({file_, first_not_utf8_, 1}, Severity::kWarning, say(text::kNotUtf8, ja_, {number(utf8_good_)}));
   }
 
+  // After a file is read: the first cluster that got no code, on its line.
+  void check_cluster_codes(const platform::ClusterCodes& codes) {
+    if (codes.first_without_code().empty() || cluster_warned_) return;
+    cluster_warned_ = true;
+    warn({file_, static_cast<uint32_t>(codes.first_without_code_line()), 1},
+         say(text::kNoClusterCode, ja_, {codes.first_without_code()}));
+  }
   void no_state_file() { add({1, 1, 1}, Severity::kNote, say(text::kNoStateFile, ja_)); }
 
   // What only the whole table shows, once both files are read.
@@ -266,6 +282,7 @@ class Checker : public ReadWatch {
   void check_timeroff();
 
   std::vector<Finding>& findings() { return findings_; }
+  bool cluster_warned_ = false;
 
  private:
   Place here(const SeenLine& s, size_t offset = 0) const { return {file_, s.number, column_at(s, offset)}; }
@@ -357,7 +374,16 @@ class Checker : public ReadWatch {
     }
     const size_t tab = own.find('\t');
     if (tab != std::string_view::npos && tab + 1 < own.size()) warn(here(s, tab), say(text::kCaptionTab, ja_));
+    // The hotkey is one byte: a character that got a code of the run's own
+    // shares its first byte with every other such character.
+    const size_t hot = s.line.find('&');
+    if (s.utf8 && hot != std::string_view::npos && hot + 1 < s.line.size() &&
+        platform::is_cluster_code_byte(static_cast<uint8_t>(s.line[hot + 1]))) {
+      const size_t length = platform::is_sjis_first_byte(static_cast<unsigned char>(s.line[hot + 1])) ? 3 : 2;
+      warn(place.hotkey, say(text::kHotkeyOnCode, ja_, {quoted(s.line.substr(hot, length))}));
+    }
   }
+
 
   void check_id(const SeenLine& s) {
     if (s.mode == kMenuDefinition) {
@@ -524,7 +550,9 @@ void Checker::check_table() {
       warn(p.id, say(text::kSubNoHeader, ja_, {"SUB=" + n, n, n}));
     }
     // A separator has no hotkey; an item drawn as one is told of above.
-    if (const int first = first_with_hotkey[at]; it.hotkey != 0 && it.id != 0 && first != i)
+    // A hotkey on a code of the run's own is told of where the item is.
+    if (const int first = first_with_hotkey[at];
+        it.hotkey != 0 && it.id != 0 && first != i && !(k_.outcome.captions_utf8 && platform::is_cluster_code_byte(it.hotkey)))
       warn(p.hotkey, say_ordered(text::kDuplicateHotkey, ja_, std::string(1, static_cast<char>(it.hotkey)),
                                  caption_of(first), line_of(first)));
     if (const int first = first_with_accel[at]; it.accel_key != 0 && first != i)
@@ -591,16 +619,28 @@ int run_check(int argc, const char* const* argv, platform::Platform& platform, c
   }
   Launcher k(platform);
   k.environment = environment;
+  // As a UTF-8 terminal of the commonest kind shows the files: the codes
+  // are counted as a run there hands them out.
+  k.clusters.enable(platform::ClusterCodes::Ambiguous::kNarrow);
+  // The console shows the codes as the clusters they stand for, until the
+  // table goes with the run's context.
+  k.platform.use_cluster_codes(k.clusters);
+  struct GiveBack {
+    Launcher& k;
+    ~GiveBack() { k.platform.forget_cluster_codes(); }
+  } give_back{k};
   Checker checker(k, environment.japanese);
   k.watch = &checker;
   checker.start_file(0);
   const bool menu_read = read_menu_file(k, argv[2], kMenuDefinition) != kCannotOpen;
+  checker.check_cluster_codes(k.clusters);
   if (argc == 4) {
     checker.start_file(1);
     if (!file_exists(argv[3]))
       checker.no_state_file();
     else
       read_menu_file(k, argv[3], kTimerState);
+    checker.check_cluster_codes(k.clusters);
   }
   if (menu_read) checker.check_table();
   checker.check_timeroff();

@@ -262,7 +262,8 @@ template <typename Parse>
 class LineFeed {
  public:
   static constexpr size_t kHeldBytes = size_t{4} << 20;
-  explicit LineFeed(Parse parse) : parse_(parse) {}
+  // codes: the run's, for the text of a UTF-8 file that Shift-JIS cannot show.
+  LineFeed(Parse parse, platform::ClusterCodes& codes) : parse_(parse), codes_(codes) {}
   // The file began with a byte order mark: UTF-8, known at once.
   void byte_order_mark() { decided_ = utf8_ = true; }
   // kReadOk, or the parser's error (the reading ends there). ascii: the
@@ -306,11 +307,13 @@ class LineFeed {
 
  private:
   int16_t parse_converted(std::string_view own, bool continues, uint32_t number) {
-    converted_ = platform::utf8_to_cp932(own);
+    codes_.note_line(static_cast<int>(number));
+    converted_ = platform::utf8_to_cp932(own, codes_);
     return parse_(std::string_view(converted_), own, continues, number);
   }
 
   Parse parse_;
+  platform::ClusterCodes& codes_;
   bool decided_ = false;  // whether the file is UTF-8 is known
   bool utf8_ = false;
   Utf8Evidence evidence_;  // of the held lines
@@ -339,7 +342,7 @@ int16_t read_definition(Launcher& k, std::FILE* file) {
     const std::string_view text = strip_leading_blanks(line);
     const int16_t step = menu_section_line(k, r, text, stripped);
     return note_fault(k, r, step, fault_column(r, step), fault_keyword(step, text));
-  });
+  }, k.clusters);
   FileLines lines(file);
   std::string_view line;
   bool first = true, in_section = false, cut = false;
@@ -411,11 +414,12 @@ int16_t read_state_lines(Launcher& k, FileLines& lines) {
     r.utf8 = own.data() != line.data();
     const int16_t step = state_file_line(k, r, first_with_id, line, own);
     return note_fault(k, r, step, fault_column(r, step), fault_keyword(step, strip_leading_blanks(line)));
-  });
+  }, k.clusters);
   std::string_view line;
   bool first = true, continues = false;
   uint32_t number = 0;
   while (lines.next(line)) {
+    if (!continues) ++number;
     if (first && strip_byte_order_mark(line)) {
       feed.byte_order_mark();
       k.store.byte_order_mark = kByteOrderMark;
@@ -427,7 +431,6 @@ int16_t read_state_lines(Launcher& k, FileLines& lines) {
     // Nearly every line: the reader has found no NUL in it, and a line parsed
     // at once need not look again (one held for later is looked at then).
     r.no_nul = whole.size() == line.size();
-    if (!continues) ++number;
     const int16_t step = feed.take(whole, lines.ascii(), continues, number);
     continues = lines.cut();
     r.no_nul = false;

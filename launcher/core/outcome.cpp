@@ -22,7 +22,7 @@ std::string choice_fields(const Launcher& k, int code) {
   std::string caption;
   if (o.chosen_index >= 0 && o.chosen_index < k.table.item_count)
     caption = k.table.items[static_cast<size_t>(o.chosen_index)].caption;
-  if (o.captions_utf8) caption = platform::cp932_to_utf8(caption);
+  if (o.captions_utf8) caption = platform::cp932_to_utf8(caption, k.clusters);
   return std::to_string(code) + " " + o.how + " " + caption;
 }
 

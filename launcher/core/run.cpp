@@ -19,6 +19,7 @@
 #include "launcher/timers/alarm.h"
 #include "launcher/timers/schedule.h"
 #include "launcher/timers/write_back.h"
+#include "platform/grapheme.h"
 
 namespace karvel {
 
@@ -41,6 +42,8 @@ bool shows_information(int argc, const char* const* argv, platform::ConsoleOut& 
   } else if (option == "--version") {
     out.text("karvel " KARVEL_VERSION "\n");
     out.text(texts::kBanner);
+    // What a UTF-8 file's characters are cut and measured by, where the build has it.
+    if (const char* unicode = platform::unicode_version()) out.text(std::string("Unicode ") + unicode + "\n");
   } else {
     return false;
   }
@@ -118,12 +121,19 @@ struct LogOnUnwind {
   }
 };
 
+// The codes the platform was handed end with the run's context.
+struct CodesGiveBack {
+  Launcher& k;
+  ~CodesGiveBack() { k.platform.forget_cluster_codes(); }
+};
+
 int read_files_and_decide(Launcher& k, int argc, const char* const* argv) {
   platform::ConsoleOut& out = k.platform.console();
   // The screen size, before any file, so that max= works on the capped values.
   get_screen_size(k, k.screen.screen_cols, k.screen.screen_rows);
   if (k.screen.screen_cols > kMaxColumns) k.screen.screen_cols = kMaxColumns;
   if (k.screen.screen_rows > kMaxRows) k.screen.screen_rows = kMaxRows;
+  k.platform.use_cluster_codes(k.clusters);
   // The menu definition file.
   if (read_menu_file(k, argv[1], kMenuDefinition) != kReadOk) {
     report_file_error(out, argv[1]);
@@ -174,6 +184,7 @@ int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
   k.state_file_write = state_file_write;
   if (!take_user_environment(k, environment)) return kFailure;
   LogOnUnwind log{k};
+  CodesGiveBack give_back{k};
   const int code = read_files_and_decide(k, argc, argv);
   report_outcome(k, code);
   return code;

@@ -34,7 +34,7 @@ constexpr size_t kInfoProbe = 1 << 20;
 // UTF-8 file, so that its lines are cut exactly as a Shift-JIS file's are.
 // Only a file on a disk is read: a FIFO or a terminal would wait for input
 // that the keyboard, in raw mode, cannot end. False when there is none.
-bool read_info_text(const std::string& path, platform::NameText form, std::string& bytes) {
+bool read_info_text(const std::string& path, platform::NameText form, platform::ClusterCodes& codes, std::string& bytes) {
   std::FILE* file = platform::open_input_file(path, platform::InputFiles::regular, form);
   if (!file) return false;
   // The buffer grows with what the file holds, so that a short file never
@@ -54,7 +54,7 @@ bool read_info_text(const std::string& path, platform::NameText form, std::strin
   const bool mark = strip_byte_order_mark(text);
   Utf8Evidence evidence;
   evidence.add(text);
-  if (mark || evidence.reads_as_utf8()) bytes = platform::utf8_to_cp932(text);
+  if (mark || evidence.reads_as_utf8()) bytes = platform::utf8_to_cp932(text, codes);
   return true;
 }
 
@@ -63,7 +63,7 @@ bool read_info_text(const std::string& path, platform::NameText form, std::strin
 void load_info_text(Launcher& k, const std::string& path, platform::NameText form) {
   if (path.empty()) return;
   std::string bytes;
-  if (!read_info_text(path, form, bytes)) return;
+  if (!read_info_text(path, form, k.clusters, bytes)) return;
   std::vector<std::string> pieces;
   LineReader reader(kInfoPiece);
   reader.set_bytes(bytes.data(), bytes.size(), false);

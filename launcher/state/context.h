@@ -12,6 +12,7 @@
 
 #include "launcher/state/id_slots.h"
 #include "launcher/state/read_watch.h"
+#include "platform/cluster_codes.h"
 #include "platform/file_open.h"
 #include "platform/file_replace.h"
 #include "platform/platform.h"
@@ -269,6 +270,9 @@ struct Launcher {
   Outcome outcome;
   ReadFault read_fault;      // where the last file read stopped, for the line on standard error
   ReadWatch* watch = nullptr;  // a check's: hears every line read
+  // The codes that a UTF-8 file's clusters without a Shift-JIS form got;
+  // the platform's screen shows them by it.
+  platform::ClusterCodes clusters;
   // How the write-back writes; a test injects failures here.
   platform::WriteFunction state_file_write = nullptr;
 };

@@ -28,11 +28,12 @@ DOS_KARVEL_SRC := launcher/core/dos_main.cpp platform/dos/dos_platform.cpp platf
   platform/dos/dos_input_file.cpp platform/dos/dos_plain_io.cpp \
   $(wildcard launcher/state/*.cpp launcher/screen/*.cpp launcher/timers/*.cpp) \
   $(filter-out launcher/core/%main.cpp,$(wildcard launcher/core/*.cpp)) \
-  platform/console_out.cpp platform/text_encoding.cpp platform/cp932_unicode.cpp platform/cell_grid.cpp
+  platform/console_out.cpp platform/text_encoding.cpp platform/cp932_unicode.cpp platform/cell_grid.cpp \
+  platform/cluster_codes.cpp platform/no_grapheme_library.cpp
 DOS_TOBRIN_SRC := digest/main.cpp $(filter-out digest/main.cpp digest/windows_main.cpp,$(wildcard digest/*.cpp)) platform/dos/dos_input_file.cpp \
   platform/dos/no_standard_descriptor_fill.cpp \
-  platform/console_out.cpp platform/cp932_unicode.cpp \
-  textscan/text_reader.cpp textscan/mapping_span_scan.cpp textscan/line_scan.cpp textscan/generic_line_scan.cpp
+  platform/console_out.cpp platform/cp932_unicode.cpp platform/text_encoding.cpp platform/cluster_codes.cpp \
+  platform/no_grapheme_library.cpp textscan/text_reader.cpp textscan/mapping_span_scan.cpp textscan/line_scan.cpp textscan/generic_line_scan.cpp
 
 # The DOS screen shows Shift-JIS itself: the double-byte tables of the
 # Unicode conversions (some 60 KB) stay out of the image.

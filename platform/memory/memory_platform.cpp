@@ -1,5 +1,7 @@
 #include "platform/memory/memory_platform.h"
 
+#include "platform/text_encoding.h"
+
 #include <cstdio>
 
 
@@ -160,6 +162,28 @@ std::string MemoryPlatform::row_text(int row) const {
   }
   // Past the cells the grid keeps the display shows its own.
   for (int c = grid.cols(); c < cols; ++c) s.push_back(unwritten);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string MemoryPlatform::utf8_row_text(int row) const {
+  std::vector<ScreenChar> shown;
+  grid.compose_row(row, shown);
+  std::string s;
+  for (const ScreenChar& c : shown) {
+    if (c.part == ScreenChar::Part::kRightHalf) continue;
+    if (c.part == ScreenChar::Part::kUnwritten) {
+      s.push_back(unwritten);
+      continue;
+    }
+    const ClusterCodes::Entry* e = shown_codes.find(c.code);
+    if (e) {
+      s += ClusterCodes::screen_text(*e);
+      continue;
+    }
+    const char bytes[2] = {static_cast<char>(c.code >> 8), static_cast<char>(c.code & 0xff)};
+    s += c.code > 0xff ? cp932_to_utf8(std::string_view(bytes, 2)) : cp932_to_utf8(std::string_view(bytes + 1, 1));
+  }
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }

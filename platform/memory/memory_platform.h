@@ -52,6 +52,18 @@ class MemoryPlatform : public Platform {
   ConsoleOut* error_console() override { return &err; }
   void forget_screen() override { ++forgotten; }
   void set_choice_attr(uint8_t attr) override { choice_attr = attr; }
+  // As a UTF-8 terminal does, when the test asks for it (shows_clusters).
+  void use_cluster_codes(ClusterCodes& codes) override {
+    if (!shows_clusters) return;
+    codes.enable(cluster_ambiguous);
+    cluster_codes = &codes;
+  }
+  void forget_cluster_codes() override { cluster_codes = nullptr; }
+  // The table as it was at the last frame: the run's own is gone when the
+  // test looks at the screen.
+  void flush_screen() override {
+    if (cluster_codes) shown_codes = *cluster_codes;
+  }
   InputEvent take_event() override;
   // memory_plain_io.cpp
   LineRead read_input_line(std::string& line, int timeout_ms) override;
@@ -76,6 +88,10 @@ class MemoryPlatform : public Platform {
   WrittenByte written(int col, int row) const;
   std::string row_text(int row) const;             // the row as shown, trailing blanks dropped
   std::string screen_text() const;                 // every row as shown, joined by "\n"
+  // The row as a UTF-8 terminal shows it, one cell after the other: what
+  // the cluster codes stand for (a padded one with its blank), every other
+  // character by the CP932 table; trailing blanks dropped.
+  std::string utf8_row_text(int row) const;
   std::string raw_row_text(int row) const;         // the row's bytes as written, trailing blanks dropped
   std::string attr_row(int row, int from, int count) const;  // attributes as hex pairs
 
@@ -115,6 +131,12 @@ class MemoryPlatform : public Platform {
   std::vector<std::string> command_output;
   StringConsole out;
   StringConsole err;  // standard error
+  // Whether the screen shows a UTF-8 file's clusters (off: as a Shift-JIS
+  // screen, every existing test's view), and its width of ambiguous ones.
+  bool shows_clusters = false;
+  ClusterCodes::Ambiguous cluster_ambiguous = ClusterCodes::Ambiguous::kNarrow;
+  const ClusterCodes* cluster_codes = nullptr;  // the run's, while it runs
+  ClusterCodes shown_codes;
   // The plain mode's standard input, a line each; when they are used up the
   // input ends, or with input_stays_open it waits, the clock moving on.
   std::deque<std::string> input_lines;

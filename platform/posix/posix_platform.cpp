@@ -1,5 +1,7 @@
 #include "platform/posix/posix_platform.h"
 
+#include "platform/cp932_unicode.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -132,6 +134,7 @@ class PosixPlatform::Console : public ConsoleOut {
   }
   void raw(std::string_view bytes) override { out_.raw(on_screen() ? prepare(bytes) : std::string(bytes)); }
   void flush() override { out_.flush(); }
+  void use_cluster_codes(const ClusterCodes* codes) override { out_.use_cluster_codes(codes); }
 
  private:
   // The screen's raw mode is on: its output takes a line feed as no more.
@@ -199,6 +202,7 @@ void PosixPlatform::start_screen() {
   install_signal_handlers(job_control_);
   screen_ = std::make_unique<TerminalScreen>(cols_, rows_, charset_.c_str());
   screen_->set_no_color(no_color_);
+  screen_->set_cluster_codes(codes_);
   to_cp932_ = charset_to_cp932(charset_.c_str());
   decoder_ = new_decoder();
   enter_modes();
@@ -208,6 +212,25 @@ void PosixPlatform::start_screen() {
   } else {
     screen_->set_ambiguous_width_unknown();  // until the probe's answer: decide_ambiguous_width
   }
+}
+
+// Only a UTF-8 terminal can show what the codes stand for; the ambiguous
+// width is the user's word where given, else not known when the files are read.
+void PosixPlatform::use_cluster_codes(ClusterCodes& codes) {
+  if (!is_utf8_charset(charset_)) return;
+  codes.enable(ambiguous_ == 0 ? ClusterCodes::Ambiguous::kNarrow
+               : ambiguous_ == 1 ? ClusterCodes::Ambiguous::kWide
+                                 : ClusterCodes::Ambiguous::kUnknown);
+  codes_ = &codes;
+  if (screen_) screen_->set_cluster_codes(codes_);
+  console_->use_cluster_codes(codes_);
+}
+
+void PosixPlatform::forget_cluster_codes() {
+  if (!codes_) return;
+  codes_ = nullptr;
+  if (screen_) screen_->set_cluster_codes(nullptr);
+  console_->use_cluster_codes(nullptr);
 }
 
 void PosixPlatform::enter_modes() {

@@ -43,6 +43,8 @@ class PosixPlatform : public Platform {
   void forget_screen() override;
   void set_choice_attr(uint8_t attr) override;
   void take_display_switches(const DisplaySwitches& switches) override;
+  void use_cluster_codes(ClusterCodes& codes) override;
+  void forget_cluster_codes() override;
   InputEvent take_event() override;
   LineRead read_input_line(std::string& line, int timeout_ms) override;  // posix_plain_io.cpp
   bool input_echoes() override;
@@ -111,6 +113,7 @@ class PosixPlatform : public Platform {
   int cols_ = 80, rows_ = 25;
   std::string charset_;
   std::unique_ptr<TerminalScreen> screen_;
+  const ClusterCodes* codes_ = nullptr;  // the run's, once handed over on a UTF-8 terminal
   std::unique_ptr<KeyDecoder> decoder_;
   ToCp932 to_cp932_;
   bool probe_awaiting_ = false;  // the width probe is out, its answer not in

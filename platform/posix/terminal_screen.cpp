@@ -58,6 +58,20 @@ std::string convert_utf8(const char* utf8, const char* charset) {
   return out;
 }
 
+// An emoji sequence (joined, with a skin tone, a flag, a presentation
+// selector): terminals disagree on its width, so the cursor's column after
+// it is not taken for known.
+bool emoji_sequence(std::string_view utf8) {
+  size_t characters = 0;
+  bool emoji_part = false;
+  for (size_t at = 0; at < utf8.size(); ++characters) {
+    const Utf8Char c = read_utf8_char(utf8, at);
+    emoji_part = emoji_part || c.cp >= 0x1f000 || c.cp == 0x200d || c.cp == 0xfe0f || c.cp == 0x20e3;
+    at += c.length;
+  }
+  return characters > 1 && emoji_part;
+}
+
 // As the PC shows the attribute; a colour from bit 3 is one of the bright
 // eight (90-97), never bold, which terminals draw in a heavier face.
 Pen pen_for(uint8_t attr) {
@@ -97,6 +111,12 @@ const Glyph& TerminalScreen::glyph_of(uint16_t code) {
   auto found = glyphs_.find(code);
   if (found != glyphs_.end()) return found->second;
   Glyph g;
+  if (const ClusterCodes::Entry* e = codes_ ? codes_->find(code) : nullptr) {
+    g.bytes = ClusterCodes::screen_text(*e);
+    g.cells = e->cells;
+    g.width_unsure = e->placeholder.empty() && emoji_sequence(e->utf8);
+    return glyphs_[code] = g;
+  }
   char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xff)};
   bool two = code > 0xff;
   const char* in = two ? bytes : bytes + 1;
@@ -202,7 +222,7 @@ void TerminalScreen::show(int col, int row, uint16_t code, int cells, uint8_t at
   out_ += g.bytes;
   out_ += g.filler;
   cur_col_ += cells;
-  if (cur_col_ >= cols_) cur_col_ = -1;  // with wrap off the cursor sticks at the edge
+  if (cur_col_ >= cols_ || g.width_unsure) cur_col_ = -1;  // with wrap off the cursor sticks at the edge
 }
 
 bool TerminalScreen::append_width_probe(int& probe_col) {

@@ -9,6 +9,7 @@
 
 #include "platform/cell_grid.h"
 #include "platform/cell_width.h"
+#include "platform/cluster_codes.h"
 #include "platform/posix/terminal_codes.h"
 
 namespace platform {
@@ -19,6 +20,10 @@ struct Glyph {
   std::string bytes;   // in the terminal's character set
   std::string filler;  // follows a one-cell glyph of a two-cell character
   int cells = 1;       // cells the bytes and filler take together
+  // The terminal may give the bytes another width than cells (a sequence of
+  // emoji joined into one that it does not know): the cursor's column after
+  // them is not taken for known.
+  bool width_unsure = false;
 };
 
 // The PC attribute as SGR: foreground bits 0-2 in PC order to 30-37, bit 3
@@ -51,6 +56,11 @@ class TerminalScreen {
   // cells in the choice attribute.
   void set_no_color(bool no_color) { no_color_ = no_color; attr_ = -1; }
   void set_choice_attr(uint8_t attr);
+  // The run's cluster codes: their cells show the text they stand for.
+  void set_cluster_codes(const ClusterCodes* codes) {
+    codes_ = codes;
+    glyphs_.clear();
+  }
   void put(int col, int row, const char* text, size_t length, uint8_t attr) { grid_.put(col, row, text, length, attr); }
   void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) {
     grid_.put_row_text(row, text, length, from, count, attr);
@@ -119,6 +129,7 @@ class TerminalScreen {
   bool width_known_ = true;
   bool no_color_ = false;
   int choice_attr_ = -1;      // shown in reverse video without colours
+  const ClusterCodes* codes_ = nullptr;
   CellGrid grid_;
   std::vector<ScreenChar> row_;  // the row being composed
   std::vector<Shown> shown_;

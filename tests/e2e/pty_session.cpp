@@ -151,8 +151,12 @@ std::string PtySession::row_text(int row) {
     VTermScreenCell cell;
     vterm_screen_get_cell(screen_, VTermPos{row, c}, &cell);
     if (cell.chars[0] == 0xffffffff) continue;  // right half of a wide glyph
-    if (cell.chars[0]) platform::append_utf8(cell.chars[0], s);
-    else s += " ";
+    if (cell.chars[0]) {
+      // A cell holds its combining marks and joined characters after the first.
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) platform::append_utf8(cell.chars[i], s);
+    } else {
+      s += " ";
+    }
     if (cell.width == 2) ++c;
   }
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -164,9 +168,8 @@ std::string PtySession::cell_text(int col, int row) {
   vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
   if (cell.chars[0] == 0xffffffff) return "";
   std::string s;
-  if (cell.chars[0]) platform::append_utf8(cell.chars[0], s);
-  else s = " ";
-  return s;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) platform::append_utf8(cell.chars[i], s);
+  return s.empty() ? " " : s;
 }
 
 // The colours a person sees: reverse video swaps them.

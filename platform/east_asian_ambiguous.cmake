@@ -1,0 +1,15 @@
+# Writes the code point ranges of East Asian width A of the Unicode data
+# file IN as C initialisers {from, to}, one a line, into OUT.
+file(STRINGS ${IN} lines REGEX "^[0-9A-F]+(\\.\\.[0-9A-F]+)? *; *A ")
+set(body "")
+foreach(line IN LISTS lines)
+  string(REGEX MATCH "^([0-9A-F]+)(\\.\\.([0-9A-F]+))?" range "${line}")
+  set(from ${CMAKE_MATCH_1})
+  set(to "${CMAKE_MATCH_3}")
+  if("${to}" STREQUAL "")
+    set(to ${from})
+  endif()
+  string(APPEND body "{0x${from}, 0x${to}},\n")
+endforeach()
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
