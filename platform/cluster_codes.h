@@ -20,9 +20,9 @@ class ClusterCodes {
   // How the screen shows characters of ambiguous East Asian width.
   enum class Ambiguous { kUnknown, kNarrow, kWide };
   struct Entry {
-    std::string utf8;  // the text as written
-    uint8_t cells;     // what the code takes: 1 for a single byte, 2 for a pair of bytes
-    bool padded;       // a one-cell cluster alone in a two-byte code: a blank follows it
+    std::string utf8;    // the text as written
+    uint8_t cells = 0;   // what the code takes: 1 for a single byte, 2 for a pair of bytes
+    bool padded = false; // a one-cell cluster alone in a two-byte code: a blank follows it
     // Given once the user-defined codes were used up: the screen shows
     // placeholder (a "?" for each cluster, in the cells the code takes),
     // and only text leaving the launcher gets utf8 back.

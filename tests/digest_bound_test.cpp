@@ -76,7 +76,8 @@ std::string fifo_fed_with(const std::string& name, const std::string& bytes, std
 }
 
 // The same, copying a file a chunk at a time, so that the test holds little.
-std::string fifo_fed_from(const std::string& name, const std::string& file, std::thread& writer) {
+// (Used by the memory test alone, which the sanitizer build leaves out.)
+[[maybe_unused]] std::string fifo_fed_from(const std::string& name, const std::string& file, std::thread& writer) {
   const std::string path = temp_dir() + name;
   ::unlink(path.c_str());
   EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
