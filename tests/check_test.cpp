@@ -8,6 +8,7 @@
 #include "launcher/core/menu_file.h"
 #include "launcher/core/run.h"
 #include "launcher/core/user_environment.h"
+#include "platform/grapheme.h"
 #include "platform/memory/memory_platform.h"
 #include "tests/sjis_helper.h"
 
@@ -239,6 +240,7 @@ TEST(Check, AUtf8FileWithOneLineThatIsNot) {
 // Characters that Shift-JIS has no form for get codes of the run's own: a
 // hotkey on one is ambiguous, and past the codes they show as "?".
 TEST(Check, CharactersWithoutAShiftJisForm) {
+  if (!platform::unicode_version()) GTEST_SKIP() << "this build has no grapheme segmentation";
   const std::string hot = write_temp_file("hot.bat", menu("{ 0}\n[&Über]\nID=1\n[&Ärger]\nID=2\n[&Exit]\nID=9\n"));
   Checked r = check({hot});
   EXPECT_EQ(r.code, 0);

@@ -30,7 +30,16 @@ Converted convert(std::string_view utf8, platform::ClusterCodes& codes) {
 
 // Each byte of the converted text is one cell: its length is the width the
 // screen shows, and the text it stands for is the file's.
-TEST(ClusterCodes, EveryClusterKeepsItsTextAndTheTerminalsWidth) {
+// A build without the segmentation library (Windows, DOS so far) has no
+// clusters to give codes to.
+class ClusterCodes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!platform::unicode_version()) GTEST_SKIP() << "this build has no grapheme segmentation";
+  }
+};
+
+TEST_F(ClusterCodes, EveryClusterKeepsItsTextAndTheTerminalsWidth) {
   struct Case {
     const char* utf8;
     size_t cells;
@@ -66,7 +75,7 @@ TEST(ClusterCodes, EveryClusterKeepsItsTextAndTheTerminalsWidth) {
   }
 }
 
-TEST(ClusterCodes, TextKeepsItsShiftJisFormWhereThatIsFaithful) {
+TEST_F(ClusterCodes, TextKeepsItsShiftJisFormWhereThatIsFaithful) {
   platform::ClusterCodes codes;
   codes.enable(Ambiguous::kNarrow);
   EXPECT_EQ(platform::utf8_to_cp932("[&Mメール] ｶﾅ 漢字", codes), sjis("[&Mメール] ｶﾅ 漢字"));
@@ -77,7 +86,7 @@ TEST(ClusterCodes, TextKeepsItsShiftJisFormWhereThatIsFaithful) {
 
 // A narrow cluster never takes a byte the reader treats as syntax into its
 // code; alone it takes a single byte while those last, then pads.
-TEST(ClusterCodes, NarrowClustersPairOnlyWithTextAndPadWhenAlone) {
+TEST_F(ClusterCodes, NarrowClustersPairOnlyWithTextAndPadWhenAlone) {
   platform::ClusterCodes codes;
   codes.enable(Ambiguous::kNarrow);
   const std::string items = platform::utf8_to_cp932("[é]{é}&é=é", codes);
@@ -96,7 +105,7 @@ TEST(ClusterCodes, NarrowClustersPairOnlyWithTextAndPadWhenAlone) {
 // The file's own private-use characters keep their codes, and no cluster
 // gets one of them; one that comes after its code went to a cluster gets
 // another code, showing the same.
-TEST(ClusterCodes, PrivateUseCharactersOfTheFileAreNeverHandedOut) {
+TEST_F(ClusterCodes, PrivateUseCharactersOfTheFileAreNeverHandedOut) {
   platform::ClusterCodes codes;
   codes.enable(Ambiguous::kNarrow);
   const std::string first = platform::utf8_to_cp932("\uE001 한", codes);
@@ -112,7 +121,7 @@ TEST(ClusterCodes, PrivateUseCharactersOfTheFileAreNeverHandedOut) {
 // the character takes; text leaving the launcher still has every one, and
 // the first without a code is named with its line. Past the empty codes
 // too, "?" is all there is.
-TEST(ClusterCodes, WhenTheCodesRunOutTheScreenShowsAQuestionMarkAndTheTextStaysWhole) {
+TEST_F(ClusterCodes, WhenTheCodesRunOutTheScreenShowsAQuestionMarkAndTheTextStaysWhole) {
   platform::ClusterCodes codes;
   codes.enable(Ambiguous::kNarrow);
   std::string file, shown;
@@ -147,11 +156,11 @@ TEST(ClusterCodes, WhenTheCodesRunOutTheScreenShowsAQuestionMarkAndTheTextStaysW
   EXPECT_EQ(codes.first_without_code(), expected);
 }
 
-TEST(ClusterCodes, TheUnicodeVersionIsKnown) { EXPECT_STREQ(platform::unicode_version(), "15.0.0"); }
+TEST_F(ClusterCodes, TheUnicodeVersionIsKnown) { EXPECT_STREQ(platform::unicode_version(), "15.0.0"); }
 
 // A whole run on a screen that shows clusters: the menu as written, its
 // frame closed, and the result line in the file's own UTF-8.
-TEST(ClusterCodes, AUtf8MenuShowsAsWrittenAndReportsItsCaption) {
+TEST_F(ClusterCodes, AUtf8MenuShowsAsWrittenAndReportsItsCaption) {
   platform::MemoryPlatform p{80, 25};
   p.shows_clusters = true;
   p.descriptors[5] = "";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/grapheme.h"
+
 #include <vector>
 
 #include "platform/console_out.h"
@@ -88,6 +90,7 @@ std::string written_through(const char* charset, const platform::ClusterCodes& c
 // terminal gets the file's own bytes back, a file or pipe (Shift-JIS as
 // ever) and another character set get its Shift-JIS form, never a code.
 TEST(StdoutConsole, ClusterCodesLeaveAsTheTextTheyStandFor) {
+  if (!platform::unicode_version()) GTEST_SKIP() << "this build has no grapheme segmentation";
   const std::string file = "Caf\u00e9 \u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \U00020BB7\u91ce "
                            "\U0001F363 \uAC00\n";
   platform::ClusterCodes codes;

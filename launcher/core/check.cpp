@@ -620,8 +620,9 @@ int run_check(int argc, const char* const* argv, platform::Platform& platform, c
   Launcher k(platform);
   k.environment = environment;
   // As a UTF-8 terminal of the commonest kind shows the files: the codes
-  // are counted as a run there hands them out.
-  k.clusters.enable(platform::ClusterCodes::Ambiguous::kNarrow);
+  // are counted as a run there hands them out (where the build can tell
+  // the clusters apart).
+  if (platform::unicode_version()) k.clusters.enable(platform::ClusterCodes::Ambiguous::kNarrow);
   // The console shows the codes as the clusters they stand for, until the
   // table goes with the run's context.
   k.platform.use_cluster_codes(k.clusters);
