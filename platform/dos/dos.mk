@@ -15,11 +15,14 @@ DOS_INCLUDES := -nostdinc -isystem /usr/include/c++/$(DOS_GCC_VERSION) \
   -isystem /usr/include/$(DOS_MULTIARCH)/c++/$(DOS_GCC_VERSION)/32 \
   -isystem /usr/include/c++/$(DOS_GCC_VERSION)/backward -isystem $(DOS_CLANG_INCLUDE) \
   -isystem /usr/include/$(DOS_MULTIARCH) -isystem /usr/include -I.
+# Expanded into the flags below, so it comes first.
+DOS_VERSION := $(shell grep -o 'karvel_tools VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+# -Oz and link-time optimisation: every byte of the image is memory that a
+# wallpaper command run while the launcher waits does not get.
 DOS_CXXFLAGS := --target=i386-unknown-none -march=i386 -std=c++20 -ffreestanding -fno-exceptions -fno-rtti \
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-threadsafe-statics -fno-pic -fno-stack-protector \
-  -Os -ffunction-sections -fdata-sections -Wall -Wextra -U_FORTIFY_SOURCE -D_GNU_SOURCE \
+  -Oz -flto -ffunction-sections -fdata-sections -Wall -Wextra -U_FORTIFY_SOURCE -D_GNU_SOURCE \
   -DKARVEL_VERSION='"$(DOS_VERSION)"' $(DOS_INCLUDES)
-DOS_VERSION := $(shell grep -o 'karvel_tools VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
 DOS_LDFLAGS := -m elf_i386 --gc-sections -T platform/dos/dos.ld -nostdlib -static
 
 DOS_RUNTIME := platform/dos/start.S platform/dos/dos_runtime.cpp platform/dos/dos_cstring.cpp platform/dos/dos_services.cpp \
@@ -84,7 +87,7 @@ $(DOS_BUILD)/filetest.elf: $(DOS_FILES_TEST_OBJ) platform/dos/dos.ld
 $(DOS_BUILD)/tests/FILETEST.EXE: $(DOS_BUILD)/filetest.elf
 	@mkdir -p $(dir $@)
 	$(DOS_OBJCOPY) -O binary $< $@
-DOS_FAULT_TEST_OBJ := $(call dos_obj,$(DOS_RUNTIME) tests/dos/dos_fault_test.cpp platform/dos/dos_platform.cpp platform/dos/dos_plain_io.cpp platform/cell_grid.cpp platform/console_out.cpp platform/cp932_unicode.cpp)
+DOS_FAULT_TEST_OBJ := $(call dos_obj,$(DOS_RUNTIME) tests/dos/dos_fault_test.cpp platform/dos/dos_platform.cpp platform/dos/dos_plain_io.cpp platform/cell_grid.cpp platform/console_out.cpp platform/cp932_unicode.cpp platform/text_encoding.cpp platform/cluster_codes.cpp platform/no_grapheme_library.cpp)
 $(DOS_BUILD)/faulttst.elf: $(DOS_FAULT_TEST_OBJ) platform/dos/dos.ld
 	$(DOS_LD) $(DOS_LDFLAGS) $(DOS_FAULT_TEST_OBJ) -o $@ -Map $(@:.elf=.map)
 $(DOS_BUILD)/tests/FAULTTST.EXE: $(DOS_BUILD)/faulttst.elf

@@ -74,4 +74,30 @@ char* strchr(const char* s, int c) {
   }
 }
 
+// The 64-bit shifts that code built for size calls rather than inlines;
+// written in halves, so that they never call themselves.
+uint64_t __ashldi3(uint64_t v, int n) {
+  uint32_t lo = static_cast<uint32_t>(v), hi = static_cast<uint32_t>(v >> 32 & 0xffffffffu);
+  if (n >= 32) {
+    hi = lo << (n - 32);
+    lo = 0;
+  } else if (n > 0) {
+    hi = hi << n | lo >> (32 - n);
+    lo <<= n;
+  }
+  return uint64_t{hi} << 32 | lo;
+}
+
+uint64_t __lshrdi3(uint64_t v, int n) {
+  uint32_t lo = static_cast<uint32_t>(v), hi = static_cast<uint32_t>(v >> 32 & 0xffffffffu);
+  if (n >= 32) {
+    lo = hi >> (n - 32);
+    hi = 0;
+  } else if (n > 0) {
+    lo = lo >> n | hi << (32 - n);
+    hi >>= n;
+  }
+  return uint64_t{hi} << 32 | lo;
+}
+
 }  // extern "C"

@@ -8,8 +8,10 @@ namespace dos_heap {
 void* allocate(size_t size);
 void release(void* p);
 void* reallocate(void* p, size_t size);
-// The end of the memory in use: what a child program can have lies past it.
+// The end of the small blocks: what a child program can have lies past it,
+// up to high, where the large blocks start (limit when there are none).
 char* top();
+char* high();
 // The heap may not grow past limit (the memory block was shrunk or grown).
 char* limit();
 void set_limit(char* limit);

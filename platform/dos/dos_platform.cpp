@@ -355,7 +355,28 @@ void DosPlatform::set_wake_alarm(uint8_t hour_bcd, uint8_t minute_bcd, uint8_t s
   dos::call(0x1a, r);
 }
 
-// The command runs through %COMSPEC% /C with all memory past the heap's end
+namespace {
+
+// The program's block ends at the small blocks of the heap while a command
+// runs; large blocks that live on past them get a DOS block of their own
+// (cover), so that the command has what lies between. Where they cannot be
+// covered, the block stays whole.
+void shrink_for_command(uint32_t end, uint16_t& cover) {
+  uint32_t small_end = reinterpret_cast<uint32_t>(dos_heap::top()) + 256;
+  uint32_t high = reinterpret_cast<uint32_t>(dos_heap::high());
+  uint32_t available;
+  if (high == end) {
+    dos::resize_memory_block(small_end, available);
+    return;
+  }
+  // Room for the free block's header and the cover's, below high.
+  if (high < small_end + 64 || !dos::resize_memory_block(small_end, available)) return;
+  if (!dos::cover_with_block(high, end, cover)) dos::resize_memory_block(end, available);
+}
+
+}  // namespace
+
+// The command runs through %COMSPEC% /C with the memory the heap does not use
 // given back to DOS; the display mode and the cursor are put back after it,
 // and what it drew stays: it is the background.
 void DosPlatform::run_command(const std::string& command_line, NameText) {
@@ -383,8 +404,9 @@ void DosPlatform::run_command(const std::string& command_line, NameText) {
   block[4] = block[6] = seg;
 
   uint32_t old_end = reinterpret_cast<uint32_t>(dos_heap::limit());
+  uint16_t cover = 0;
   uint32_t available;
-  dos::resize_memory_block(reinterpret_cast<uint32_t>(dos_heap::top()) + 256, available);
+  shrink_for_command(old_end, cover);
   give_command_attr();
   unhook_break_keys();
   dos::Regs r;
@@ -399,7 +421,12 @@ void DosPlatform::run_command(const std::string& command_line, NameText) {
   hook_break_keys();
   // The memory back, as much of it as is free (a resident program may have
   // taken some).
-  if (!dos::resize_memory_block(old_end, available)) dos::resize_memory_block(available, available);
+  if (cover) dos::free_block(cover);
+  if (!dos::resize_memory_block(old_end, available)) {
+    dos::resize_memory_block(available, available);
+    // The large blocks stay covered where the memory past a resident program is.
+    if (cover) dos::cover_with_block(reinterpret_cast<uint32_t>(dos_heap::high()), old_end, cover);
+  }
   dos_heap::set_limit(reinterpret_cast<char*>(available < old_end ? available : old_end));
   if (current_video_mode() != g_video_mode) {
     r = {};

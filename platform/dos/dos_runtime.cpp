@@ -56,65 +56,81 @@ namespace dos_heap {
 namespace {
 
 // Every block starts with its size (header included, a multiple of 16) and
-// whether it is in use; blocks lie end to end from the heap's start to top.
+// whether it is in use. Small blocks lie end to end from the heap's start up
+// to top, large ones (file buffers, the state file's store) from the end of
+// the memory block down to high: a small block allocated while a large one
+// lives never sits above it, so that freeing the large one gives the top back
+// and a child program gets what lies between the two.
 struct Block {
   uint32_t size;
   uint32_t used;
   uint32_t pad[2];
 };
 constexpr uint32_t kHeader = sizeof(Block);
+constexpr uint32_t kLarge = 8192;
 
 char* g_start = nullptr;
-char* g_top = nullptr;    // the end of the last block
+char* g_top = nullptr;    // the end of the last small block
+char* g_high = nullptr;   // the start of the first large block
 char* g_limit = nullptr;  // the end of the memory block DOS gave
 
 void init() {
   if (g_start) return;
   g_start = g_top = __heap_start;
-  g_limit = reinterpret_cast<char*>(dos::memory_block_end());
+  g_high = g_limit = reinterpret_cast<char*>(dos::memory_block_end());
 }
 
 Block* at(char* p) { return reinterpret_cast<Block*>(p); }
 
 // Neighbouring free blocks become one, so that a freed run can be reused
-// whole.
-void merge_from(Block* b) {
+// whole; end: the end of b's region.
+void merge_from(Block* b, char* end) {
   char* next = reinterpret_cast<char*>(b) + b->size;
-  while (next < g_top && !at(next)->used) {
+  while (next < end && !at(next)->used) {
     b->size += at(next)->size;
     next = reinterpret_cast<char*>(b) + b->size;
   }
-  if (next == g_top) g_top = reinterpret_cast<char*>(b);
 }
 
 uint32_t block_size(size_t size) { return static_cast<uint32_t>((size + kHeader + 15) & ~size_t{15}); }
 
-}  // namespace
-
-void* allocate(size_t size) {
-  init();
-  if (size > 0x100000) return nullptr;
-  uint32_t need = block_size(size);
-  for (char* p = g_start; p < g_top; p += at(p)->size) {
+// The first free block of [from, end) that holds need bytes, split when the
+// rest is worth a block; null when none does.
+char* first_fit(char* from, char* end, uint32_t need) {
+  for (char* p = from; p < end; p += at(p)->size) {
     Block* b = at(p);
     if (b->used) continue;
-    merge_from(b);
-    if (p >= g_top) break;
-    if (b->size >= need) {
-      if (b->size - need >= 64) {
-        Block* rest = at(p + need);
-        rest->size = b->size - need;
-        rest->used = 0;
-        b->size = need;
-        // A free rest at the end is no longer in use: what a child program
-        // can have starts at the top.
-        if (p + need + rest->size == g_top) g_top = p + need;
-      }
-      b->used = 1;
-      return p + kHeader;
+    merge_from(b, end);
+    if (b->size < need) continue;
+    if (b->size - need >= 64) {
+      Block* rest = at(p + need);
+      rest->size = b->size - need;
+      rest->used = 0;
+      b->size = need;
     }
+    b->used = 1;
+    return p;
   }
-  if (static_cast<size_t>(g_limit - g_top) < need) return nullptr;
+  return nullptr;
+}
+
+// A free run at the start of the large blocks is no longer in use, nor a
+// free block that ends the small ones (free blocks before it stay until the
+// walk of top() or a first fit joins them).
+void trim(char* freed) {
+  if (freed && freed < g_top && freed + at(freed)->size == g_top) g_top = freed;
+  while (g_high < g_limit && !at(g_high)->used) {
+    merge_from(at(g_high), g_limit);
+    g_high += at(g_high)->size;
+  }
+}
+
+void* allocate_small(uint32_t need) {
+  if (char* p = first_fit(g_start, g_top, need)) {
+    trim(p + need < g_top && !at(p + need)->used ? p + need : nullptr);
+    return p + kHeader;
+  }
+  if (static_cast<size_t>(g_high - g_top) < need) return nullptr;
   Block* b = at(g_top);
   b->size = need;
   b->used = 1;
@@ -122,11 +138,31 @@ void* allocate(size_t size) {
   return reinterpret_cast<char*>(b) + kHeader;
 }
 
+void* allocate_large(uint32_t need) {
+  if (char* p = first_fit(g_high, g_limit, need)) return p + kHeader;
+  if (static_cast<size_t>(g_high - g_top) < need) return allocate_small(need);
+  g_high -= need;
+  Block* b = at(g_high);
+  b->size = need;
+  b->used = 1;
+  return g_high + kHeader;
+}
+
+}  // namespace
+
+void* allocate(size_t size) {
+  init();
+  if (size > 0x100000) return nullptr;
+  uint32_t need = block_size(size);
+  return need >= kLarge ? allocate_large(need) : allocate_small(need);
+}
+
 void release(void* p) {
   if (!p) return;
-  Block* b = at(static_cast<char*>(p) - kHeader);
-  b->used = 0;
-  merge_from(b);
+  char* b = static_cast<char*>(p) - kHeader;
+  at(b)->used = 0;
+  merge_from(at(b), b < g_top ? g_top : g_limit);
+  trim(b);
 }
 
 void* reallocate(void* p, size_t size) {
@@ -136,8 +172,8 @@ void* reallocate(void* p, size_t size) {
   uint32_t need = block_size(size);
   if (need <= b->size) return p;
   char* end = reinterpret_cast<char*>(b) + b->size;
-  // The last block grows where it stands.
-  if (end == g_top && static_cast<size_t>(g_limit - reinterpret_cast<char*>(b)) >= need) {
+  // The last small block grows where it stands while it stays small.
+  if (end == g_top && need < kLarge && static_cast<size_t>(g_high - reinterpret_cast<char*>(b)) >= need) {
     b->size = need;
     g_top = reinterpret_cast<char*>(b) + need;
     return p;
@@ -149,14 +185,26 @@ void* reallocate(void* p, size_t size) {
   return q;
 }
 
+// The whole walk: a run of free blocks at the end of the small ones is
+// given back with them.
 char* top() {
   init();
+  char* run = nullptr;
+  for (char* p = g_start; p < g_top; p += at(p)->size) run = at(p)->used ? nullptr : run ? run : p;
+  if (run) g_top = run;
   return g_top;
+}
+
+char* high() {
+  init();
+  return g_high;
 }
 
 void set_limit(char* limit) {
   init();
-  g_limit = limit < g_top ? g_top : limit;
+  // Large blocks keep their places: only a heap without them moves its end.
+  if (g_high != g_limit) return;
+  g_high = g_limit = limit < g_top ? g_top : limit;
 }
 
 char* limit() {

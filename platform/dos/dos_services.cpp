@@ -91,6 +91,35 @@ bool resize_memory_block(uint32_t end, uint32_t& available) {
   return !out.carry();
 }
 
+bool cover_with_block(uint32_t from, uint32_t to, uint16_t& segment) {
+  Regs r;
+  r.eax = 0x5800;
+  const uint32_t strategy = call(0x21, r).ax();
+  r.eax = 0x5801;
+  r.ebx = 2;  // last fit, conventional memory only
+  call(0x21, r);
+  r = {};
+  r.eax = 0x4800;
+  r.ebx = (to - from) / 16;
+  Regs out = call(0x21, r);
+  r = {};
+  r.eax = 0x5801;
+  r.ebx = strategy;
+  call(0x21, r);
+  if (out.carry()) return false;
+  segment = out.ax();
+  if (uint32_t{segment} * 16 == image_base + from) return true;
+  free_block(segment);
+  return false;
+}
+
+void free_block(uint16_t segment) {
+  Regs r;
+  r.eax = 0x4900;
+  r.es = segment;
+  call(0x21, r);
+}
+
 // Writes and reads go through the buffer in pieces a real-mode offset can
 // address.
 bool dos_write(uint16_t handle, const void* data, size_t size, size_t& written) {

@@ -42,6 +42,12 @@ uint32_t memory_block_end();
 // Resizes the program's memory block to end at offset end. When DOS
 // refuses, false, and available is the end it could have had.
 bool resize_memory_block(uint32_t end, uint32_t& available);
+// A DOS memory block of the program's own over [from, to) of its address
+// space, taken from the top of free memory (DOS's last-fit strategy): the
+// heap's large blocks past a shrunk block stay out of a child's reach. False
+// when DOS puts it anywhere else (it is given back then).
+bool cover_with_block(uint32_t from, uint32_t to, uint16_t& segment);
+void free_block(uint16_t segment);
 
 // INT 21h helpers: each returns false (and the DOS error in error) when
 // the carry flag comes back set.
