@@ -255,7 +255,8 @@ int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id
 // Shift-JIS form. Whether a file is UTF-8 is a property of all its lines,
 // but a line of ASCII reads the same either way: such lines go through as
 // they come, and from the first line that is not ASCII on, lines are held
-// until the end of the file shows which they are. The lines held are
+// until the end of the file, or the first line that cannot be UTF-8, shows
+// which they are. The lines held are
 // bounded: past kHeldBytes of them, those seen decide (far more text than
 // any menu holds, so the decision is the one the whole file would give).
 template <typename Parse>
@@ -277,7 +278,9 @@ class LineFeed {
     held_.append(line).push_back('\n');
     held_continues_.push_back(continues);
     held_numbers_.push_back(number);
-    return held_.size() > kHeldBytes ? finish() : kReadOk;
+    // A line that is no UTF-8 decides at once what the whole file would: a
+    // Shift-JIS file is held for no more than its first such line.
+    return held_.size() > kHeldBytes || !evidence_.well_formed ? finish() : kReadOk;
   }
   // The end of the lines, or of what may be held: the held ones are parsed
   // now, and any after them as they come.
@@ -302,6 +305,8 @@ class LineFeed {
     }
     return kReadOk;
   }
+  // Whether take would hand the line to the parser before it returns.
+  bool parses_at_once(bool ascii) const { return decided_ || (held_.empty() && ascii); }
   // After finish: the lines were UTF-8.
   bool utf8() const { return utf8_; }
 
@@ -430,7 +435,7 @@ int16_t read_state_lines(Launcher& k, FileLines& lines) {
     whole.remove_prefix(static_cast<size_t>(line.data() - whole.data()));
     // Nearly every line: the reader has found no NUL in it, and a line parsed
     // at once need not look again (one held for later is looked at then).
-    r.no_nul = whole.size() == line.size();
+    r.no_nul = whole.size() == line.size() && feed.parses_at_once(lines.ascii());
     const int16_t step = feed.take(whole, lines.ascii(), continues, number);
     continues = lines.cut();
     r.no_nul = false;

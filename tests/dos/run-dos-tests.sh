@@ -44,6 +44,7 @@ unstamped() { sed '1s/^[0-9]*\/[0-9]* [0-9]*:[0-9]* //' "$1"; }
   printf 'mkdir FILES\r\ncd FILES\r\n..\\FILETEST.EXE >..\\FILES.TXT\r\ncd ..\r\n'; note_code FILES
   printf 'call M\r\n'
   printf 'SETCLK.COM\r\nKARVEL.EXE BIG.BAT BIGSTATE.TXT\r\n'; note_code BIG
+  printf 'SETCLK.COM\r\nKARVEL.EXE BIG.BAT SJSTATE.TXT\r\n'; note_code SJIS
 } >"$work/T.BAT"
 # A whole run without keys: the clock is set to 12:00:58 and the menu's
 # timer item comes at 12:01. The menu file is named as %0 names it, without
@@ -63,6 +64,11 @@ printf 'ID=1\r\nACCEL=F5\r\nID=7\r\nAFTER=30\r\n' >"$work/mstate.expected"
 printf ':KARVEL_INI\r\n{ 0}\r\n[&Mail]\r\nID=1\r\n[&Timer]\r\nID=7\r\n:END_KARVEL_INI\r\n' >"$work/BIG.BAT"
 { yes "$(printf 'ID=1\r\nACCEL=F5\r')" | head -n 45000; printf 'ID=7\r\nSTARTTIME=12:01\r\nchange\r\n'; } >"$work/BIGSTATE.TXT"
 cp "$work/BIGSTATE.TXT" "$work/bigstate.expected"
+# The same in Shift-JIS (170 KB, a name in kanji on every third line): no
+# more memory than the ASCII file, where holding its lines until the end of
+# the file ran out of it.
+{ yes "$(printf 'ID=1\r\nACCEL=F5\r\ninfo=\217\356\225\361.TXT\r')" | head -n 16800; printf 'ID=7\r\nSTARTTIME=12:01\r\nchange\r\n'; } >"$work/SJSTATE.TXT"
+cp "$work/SJSTATE.TXT" "$work/sjstate.expected"
 # The folder form names the log by the day the program reads: the day the
 # run starts on, or the next one should midnight come first. The next day's
 # log is empty, so that the digest tells which was read; the digest's first
@@ -167,6 +173,11 @@ if [ "$(code_of BIG)" = 7 ] && cmp -s "$work/BIGSTATE.TXT" "$work/bigstate.expec
   pass "KARVEL.EXE with a state file too large for memory: its lines in effect (exit 7), the file left alone"
 else
   fail "KARVEL.EXE with a state file too large for memory: exit $(code_of BIG)"
+fi
+if [ "$(code_of SJIS)" = 7 ] && cmp -s "$work/SJSTATE.TXT" "$work/sjstate.expected"; then
+  pass "KARVEL.EXE with a large Shift-JIS state file: its lines in effect (exit 7), the file left alone"
+else
+  fail "KARVEL.EXE with a large Shift-JIS state file: exit $(code_of SJIS)"
 fi
 night=$(tr -d '\r\n' <"$work/N_DATE.TXT" 2>/dev/null || true)
 morning=$(date -d "$night +1 day" +%-m/%d 2>/dev/null || echo none)
