@@ -59,38 +59,39 @@ void save(const std::string& path, const std::string& original, Save how) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-// One run's read and write-back with a save `delay` after the write-back
-// starts; whether the save is still in the file afterwards.
-bool save_survives(const std::string& dir, const std::string& original, Save how, std::chrono::microseconds delay) {
-  const std::string menu = dir + "menu.bat", path = dir + "state.txt";
-  put_file(menu, kMenu);
-  put_file(path, original);
+// A run that has read both files, as one does before its write-back.
+struct ReadRun {
+  std::string path;
   platform::MemoryPlatform p;
-  karvel::Launcher k(p);
-  karvel::read_menu_file(k, menu, karvel::kMenuDefinition);
-  karvel::read_menu_file(k, path, karvel::kTimerState);
+  karvel::Launcher k{p};
+  ReadRun(const std::string& dir, const std::string& original) : path(dir + "state.txt") {
+    put_file(dir + "menu.bat", kMenu);
+    put_file(path, original);
+    karvel::read_menu_file(k, dir + "menu.bat", karvel::kMenuDefinition);
+    karvel::read_menu_file(k, path, karvel::kTimerState);
+  }
+};
+
+// One run's write-back with a save `delay` after it starts; whether the
+// save is still in the file afterwards.
+bool save_survives(const std::string& dir, const std::string& original, Save how, std::chrono::microseconds delay) {
+  ReadRun run(dir, original);
   const auto start = std::chrono::steady_clock::now();
   std::thread saver([&] {
     std::this_thread::sleep_until(start + delay);
-    save(path, original, how);
+    save(run.path, original, how);
   });
-  karvel::write_back_state_file(k, path);
+  karvel::write_back_state_file(run.k, run.path);
   saver.join();
-  return read_file_bytes(path).find(kSaved) != std::string::npos;
+  return read_file_bytes(run.path).find(kSaved) != std::string::npos;
 }
 
 // How long one write-back of the file takes here, so that the saves fall
 // within it on a fast machine and a slow one alike.
 std::chrono::microseconds write_back_time(const std::string& dir, const std::string& original) {
-  const std::string menu = dir + "menu.bat", path = dir + "state.txt";
-  put_file(menu, kMenu);
-  put_file(path, original);
-  platform::MemoryPlatform p;
-  karvel::Launcher k(p);
-  karvel::read_menu_file(k, menu, karvel::kMenuDefinition);
-  karvel::read_menu_file(k, path, karvel::kTimerState);
+  ReadRun run(dir, original);
   const auto start = std::chrono::steady_clock::now();
-  karvel::write_back_state_file(k, path);
+  karvel::write_back_state_file(run.k, run.path);
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 }
 
