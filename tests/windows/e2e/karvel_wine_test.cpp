@@ -643,6 +643,23 @@ TEST(KarvelUnderWine, ABatchFileStartedByItsBareName) {
   EXPECT_EQ(run.file("code.txt"), "9");
 }
 
+// --check names the file as the user typed it, a folder in any language
+// included, and its exit code says whether there was an error.
+TEST(KarvelUnderWine, CheckNamesTheFileAsTyped) {
+  const std::string dir = fresh_dir("Café メニュー check/");
+  write_bytes(dir + "menu.bat", crlf_lines({":KARVEL_INI", "wallpaer=\" \"", "{ 0}", "[&Mail]", "ID=1", ":END_KARVEL_INI"}));
+  const std::string typed = windows_path(dir + "menu.bat");
+  auto [code, out] = run_piped("/usr/bin/wine '" + windows_path(kBuild + "/karvel.exe") + "' --check '" + typed + "'");
+  EXPECT_EQ(code, 0) << "warnings alone";
+  EXPECT_NE(out.find(":2:1: warning: "), std::string::npos) << utf8(out);
+  EXPECT_NE(out.find("wallpaper="), std::string::npos) << "the nearest keyword: " << utf8(out);
+  write_bytes(dir + "broken.bat", crlf_lines({":KARVEL_INI", "{ 0}", "[&Mail]", "ID=x"}));
+  std::tie(code, out) = run_piped("/usr/bin/wine '" + windows_path(kBuild + "/karvel.exe") + "' --check '" +
+                                  windows_path(dir + "broken.bat") + "'");
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(out.find(":4:4: error: "), std::string::npos) << utf8(out);
+}
+
 TEST(KarvelUnderWine, HelpPointsToTheWindowsReadMe) {
   auto [code, out] = run_piped("/usr/bin/wine '" + windows_path(kBuild + "/karvel.exe") + "' --help");
   EXPECT_EQ(code, 0);
