@@ -39,4 +39,13 @@ text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$src"/man/karvel.1 2>/dev/nu
 for word in $keys $names; do
   grep -qF -- "$word" <<<"$text" || complain "karvel.1 does not mention $word"
 done
+# One table of the user's variables, the same names in the manual page, the
+# README and the Windows read-me.
+for doc in "$src/README.md" "$src/packaging/windows/README-Windows.txt"; do
+  for word in KARVEL_CURSOR ACCESSIBLE KARVEL_PLAIN NO_COLOR KARVEL_COLORS KARVEL_MOUSE KARVEL_AMBIGUOUS KARVEL_LOG \
+              KARVEL_RESULT_FD LC_ALL LC_MESSAGES LANG; do
+    grep -qF -- "$word" "$doc" || complain "$doc does not mention $word"
+    grep -qF -- "$word" <<<"$text" || complain "karvel.1 does not mention $word"
+  done
+done
 exit $fail
