@@ -57,6 +57,7 @@ TEST(MenuFile, ResultCodes) {
        kIdWithoutNumber},
       {"SUB= before the first item", {":KARVEL_INI", "SUB=1", ":END_KARVEL_INI"}, kSubBeforeItem},
       {"SUB= without a number", {":KARVEL_INI", "{ 0}", "[a]", "sub=", ":END_KARVEL_INI"}, kSubWithoutNumber},
+      {"SUB= past 16 bits", {":KARVEL_INI", "{ 0}", "[a]", "SUB=70000", ":END_KARVEL_INI"}, kSubWithoutNumber},
   };
   for (const auto& c : cases) {
     LauncherAt at;
@@ -157,6 +158,9 @@ TEST(TimerStateFile, SelectsItemsByIdAndStoresWhatTakesEffect) {
 
   LauncherAt bad;
   EXPECT_EQ(read_lines(bad, {"ID="}, kTimerState), kIdWithoutNumber);
+  LauncherAt past;
+  EXPECT_EQ(read_lines(past, {"ID=70000", "CHECK=on"}, kTimerState), kIdWithoutNumber)
+      << "past 16 bits is no number, as in the menu file, not another item's";
   EXPECT_EQ(read_menu_file(bad.k, temp_dir() + "no-such-state", kTimerState), kReadOk);
   EXPECT_EQ(bad.p.out.bytes, "");
 }

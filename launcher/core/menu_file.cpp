@@ -115,9 +115,10 @@ int16_t set_item_id(Launcher& k, std::string_view number, bool submenu) {
   if (current_item(k) < 0) return submenu ? kSubBeforeItem : kIdBeforeItem;
   int16_t n;
   if (!scan_decimal(number, n)) return submenu ? kSubWithoutNumber : kIdWithoutNumber;
-  // An item number wrapped past 16 bits would turn the item into a submenu
-  // opener (or a separator) without a word.
-  if (!submenu && !fits_16_bits(number)) return kIdWithoutNumber;
+  // A number wrapped past 16 bits would turn the item into a submenu opener
+  // (or a separator), or open another menu, without a word: past them it is
+  // no number, as every ID= and SUB= of both files.
+  if (!fits_16_bits(number)) return submenu ? kSubWithoutNumber : kIdWithoutNumber;
   MenuItem& item = k.table.items[static_cast<size_t>(current_item(k))];
   item.id = submenu ? static_cast<int16_t>(0u - static_cast<uint16_t>(n)) : n;
   return kReadOk;
@@ -221,7 +222,7 @@ int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id
   // it is tested first.
   if (begins_any_case(line, "ID=")) {
     int16_t n;
-    if (!scan_decimal(line.substr(3), n)) return kIdWithoutNumber;
+    if (!scan_decimal(line.substr(3), n) || !fits_16_bits(line.substr(3))) return kIdWithoutNumber;
     r.selected_item = first_item_with_id(first_with_id, n);
     tell(k, r, LineRole::kId, line, own, r.selected_item);
     // The group line of a selected item is written anew before each of its
