@@ -51,7 +51,7 @@ void Cp932Converter::convert(std::string_view in, std::string& out) {
   std::string data = std::move(pending_);
   pending_.clear();
   data.append(in);
-  if (codes_ && !by_table_) data = cp932_without_codes(data, *codes_);
+  if (codes_ && !keeps_codes_) data = cp932_without_codes(data, *codes_);
   size_t start = 0;
   for (size_t i = 0; i < data.size(); ++i) {
     if (!is_control_byte(static_cast<unsigned char>(data[i]))) continue;

@@ -38,6 +38,7 @@ class Cp932Converter {
 
   const ClusterCodes* codes_ = nullptr;
   bool by_table_ = false; // UTF-8 on POSIX: by the CP932 table, no iconv
+  bool keeps_codes_ = false;  // UTF-8 shows every cluster: codes become their text
   void* cd_ = nullptr;    // iconv descriptor, null when the pair is unknown
   std::string pending_;   // bytes of a character cut by the end of a call
 };

@@ -1,7 +1,6 @@
-// The Windows and DOS builds link no Unicode segmentation library: their screens
-// are never handed cluster codes (they keep Platform's answer),
-// so these are only what the portable code needs to link, one character a
-// cluster.
+// The DOS build shows no Unicode and has no room for the tables: its screen
+// is never handed cluster codes (it keeps Platform's answer), so these are
+// only what the portable code needs to link, one character a cluster.
 #include "platform/cp932_unicode.h"
 #include "platform/grapheme.h"
 

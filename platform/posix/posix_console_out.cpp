@@ -19,6 +19,7 @@ iconv_t as_iconv(void* cd) { return static_cast<iconv_t>(cd); }
 }  // namespace
 
 Cp932Converter::Cp932Converter(const char* target_charset) : by_table_(is_utf8_charset(target_charset)) {
+  keeps_codes_ = by_table_;
   if (by_table_) return;
   iconv_t cd = iconv_open(target_charset, "CP932");
   if (cd != reinterpret_cast<iconv_t>(-1)) cd_ = cd;

@@ -56,6 +56,7 @@ void append_in(UINT cp, const std::wstring& w, std::string& out) {
 Cp932Converter::Cp932Converter(const char* target_charset) {
   UINT cp = code_page_of(target_charset);
   if (cp != 0) cd_ = new UINT(cp);
+  keeps_codes_ = cp == CP_UTF8;
 }
 
 Cp932Converter::~Cp932Converter() { delete static_cast<UINT*>(cd_); }
@@ -74,6 +75,14 @@ void Cp932Converter::convert_run(std::string_view run, bool final_run, std::stri
     if (n == 2 && i + 1 == run.size() && !final_run) {
       pending_.assign(run.substr(i));
       break;
+    }
+    if (codes_ && (n == 1 || i + 1 < run.size())) {
+      const auto code = static_cast<uint16_t>(n == 2 ? b << 8 | static_cast<unsigned char>(run[i + 1]) : b);
+      if (const ClusterCodes::Entry* e = codes_->find(code)) {
+        w += wide_from(e->utf8, CP_UTF8);
+        i += static_cast<size_t>(n);
+        continue;
+      }
     }
     wchar_t c;
     if (n == 2 && i + 1 < run.size() && to_utf16(run.data() + i, 2, c)) {

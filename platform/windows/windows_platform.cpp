@@ -52,6 +52,7 @@ class WindowsPlatform::Console : public ConsoleOut {
     out_.raw(out_.wide() ? std::string(utf8) : bytes_from(wide_from(utf8, CP_UTF8), CP_ACP));
   }
   void flush() override { out_.flush(); }
+  void use_cluster_codes(const ClusterCodes* codes) override { out_.use_cluster_codes(codes); }
 
  private:
   WindowsPlatform& p_;
@@ -116,13 +117,36 @@ void WindowsPlatform::start_screen() {
   screen_ = std::make_unique<WindowsConsoleScreen>(cols_, rows_, wine_);
   screen_->set_no_color(no_color_);
   screen_->set_choice_attr(choice_attr_);
+  screen_->set_cluster_codes(codes_);
   enter_modes();
   screen_started_ = true;
-  if (ambiguous_ >= 0) {
-    screen_->set_ambiguous_wide(ambiguous_ == 1);  // the user knows better than the probe
-  } else {
-    probe_ambiguous_width();
+  // The user knows better than the probe; a probe made for the files counts.
+  screen_->set_ambiguous_wide(ambiguous_ >= 0 ? ambiguous_ == 1 : probe_ambiguous_width());
+}
+
+// The console shows any Unicode text: the files' clusters get codes, and
+// their ambiguous width is what the console does, found out now, before the
+// files are read (a console answers at once).
+void WindowsPlatform::use_cluster_codes(ClusterCodes& codes) {
+  if (!open_console()) return;
+  if (ambiguous_ < 0) {
+    int16_t cols, rows;
+    get_screen_size(cols, rows);  // the probe's place: the window's last row
+    ambiguous_ = probe_ambiguous_width() ? 1 : 0;
   }
+  codes.enable(ambiguous_ == 1 ? ClusterCodes::Ambiguous::kWide : ClusterCodes::Ambiguous::kNarrow);
+  codes_ = &codes;
+  if (screen_) screen_->set_cluster_codes(codes_);
+  console_->use_cluster_codes(codes_);
+  error_console_->use_cluster_codes(codes_);
+}
+
+void WindowsPlatform::forget_cluster_codes() {
+  if (!codes_) return;
+  codes_ = nullptr;
+  if (screen_) screen_->set_cluster_codes(nullptr);
+  console_->use_cluster_codes(nullptr);
+  error_console_->use_cluster_codes(nullptr);
 }
 
 void WindowsPlatform::set_choice_attr(uint8_t attr) {
@@ -175,7 +199,7 @@ void WindowsPlatform::restore() {
 // Whether the console's font draws box-drawing characters two cells wide:
 // write one on the last row and see how far the cursor went; the cells are
 // put back as they were.
-void WindowsPlatform::probe_ambiguous_width() {
+bool WindowsPlatform::probe_ambiguous_width() {
   COORD at{static_cast<SHORT>(left_), static_cast<SHORT>(top_ + rows_ - 1)};
   CHAR_INFO saved[2];
   COORD size{2, 1}, origin{0, 0};
@@ -186,10 +210,46 @@ void WindowsPlatform::probe_ambiguous_width() {
   SetConsoleCursorPosition(out_, at);
   DWORD written;
   WriteConsoleW(out_, L"\x2500", 1, &written, nullptr);
-  if (GetConsoleScreenBufferInfo(out_, &after)) screen_->set_ambiguous_wide(after.dwCursorPosition.X - at.X >= 2);
+  const bool wide = GetConsoleScreenBufferInfo(out_, &after) && after.dwCursorPosition.X - at.X >= 2;
   area = {at.X, at.Y, static_cast<SHORT>(at.X + 1), at.Y};
   if (have_saved) WriteConsoleOutputW(out_, saved, size, origin, &area);
   SetConsoleCursorPosition(out_, before.dwCursorPosition);
+  return wide;
+}
+
+// A cluster as text at its place, in its colours, without wrapping (a
+// cluster in the last cell must not scroll the buffer); the cells the
+// console left over get the screen's fillers.
+void WindowsPlatform::write_cluster(const ConsoleWrite& w) {
+  const COORD at{static_cast<SHORT>(left_ + w.col), static_cast<SHORT>(top_ + w.row)};
+  CONSOLE_SCREEN_BUFFER_INFO before;
+  const bool known = GetConsoleScreenBufferInfo(out_, &before);
+  DWORD mode = 0;
+  const bool moded = GetConsoleMode(out_, &mode);
+  if (moded) SetConsoleMode(out_, mode & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
+  SetConsoleCursorPosition(out_, at);
+  SetConsoleTextAttribute(out_, w.cells[0].attr);
+  DWORD written = 0;
+  WriteConsoleW(out_, w.text.data(), static_cast<DWORD>(w.text.size()), &written, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO after;
+  int taken = static_cast<int>(w.cells.size());
+  if (GetConsoleScreenBufferInfo(out_, &after) && after.dwCursorPosition.Y == at.Y)
+    taken = after.dwCursorPosition.X - at.X;
+  if (taken >= 0 && taken < static_cast<int>(w.cells.size())) {
+    std::vector<CHAR_INFO> rest;
+    for (size_t i = static_cast<size_t>(taken); i < w.cells.size(); ++i) {
+      CHAR_INFO ci;
+      ci.Char.UnicodeChar = w.cells[i].ch;
+      ci.Attributes = w.cells[i].attr;
+      rest.push_back(ci);
+    }
+    COORD size{static_cast<SHORT>(rest.size()), 1}, origin{0, 0};
+    SMALL_RECT area{static_cast<SHORT>(at.X + taken), at.Y, static_cast<SHORT>(at.X + w.cells.size() - 1), at.Y};
+    WriteConsoleOutputW(out_, rest.data(), size, origin, &area);
+  }
+  if (moded) SetConsoleMode(out_, mode);
+  if (known) SetConsoleTextAttribute(out_, before.wAttributes);
+  shown_cursor_col_ = shown_cursor_row_ = -1;  // the text moved it
 }
 
 void WindowsPlatform::set_cursor(int col, int row) {
@@ -239,6 +299,10 @@ void WindowsPlatform::flush(bool waiting) {
   if (!screen_started_) return;
   std::vector<CHAR_INFO> row;
   for (const ConsoleWrite& w : screen_->take_writes()) {
+    if (!w.text.empty()) {
+      write_cluster(w);
+      continue;
+    }
     row.resize(w.cells.size());
     for (size_t i = 0; i < w.cells.size(); ++i) {
       row[i].Char.UnicodeChar = w.cells[i].ch;

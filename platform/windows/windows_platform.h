@@ -33,6 +33,8 @@ class WindowsPlatform : public Platform {
   void put_row_text(int row, const char* text, size_t length, size_t from, size_t count, uint8_t attr) override;
   void erase_screen() override;
   void set_choice_attr(uint8_t attr) override;
+  void use_cluster_codes(ClusterCodes& codes) override;
+  void forget_cluster_codes() override;
   void take_display_switches(const DisplaySwitches& switches) override;
   void flush_screen() override;
   void forget_screen() override;
@@ -64,7 +66,9 @@ class WindowsPlatform : public Platform {
   void start_screen();  // the console from the first drawing on
   void enter_modes();
   void leave_modes();
-  void probe_ambiguous_width();
+  // Whether the console draws characters of ambiguous width two cells wide.
+  bool probe_ambiguous_width();
+  void write_cluster(const ConsoleWrite& w);
   // Reads the console's input within timeout_ms (-1: until something);
   // throws RunEnded when the console fails or the run is to end.
   void pump(int timeout_ms);
@@ -100,6 +104,7 @@ class WindowsPlatform : public Platform {
   bool no_color_ = false;           // NO_COLOR: only the choice stands out
   int ambiguous_ = -1;              // KARVEL_AMBIGUOUS: 0 narrow, 1 wide, -1 probe the console
   uint8_t choice_attr_ = 0x70;      // the selection bar's, which alone stands out without colours
+  ClusterCodes* codes_ = nullptr;   // the run's, while it lasts
   ConsoleMouseTranslator mouse_in_;
   std::vector<std::function<void()>> undo_;  // reversals of the mode changes, last first
   std::string record_dir_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "platform/text_encoding.h"
 #include "platform/windows/windows_console_screen.h"
 #include "tests/sjis_helper.h"
 
@@ -125,4 +126,49 @@ TEST(ConsoleScreen, UnderWineGreyOnColourGoesOutOnBlackFirst) {
   WindowsConsoleScreen windows(6, 1, false);
   windows.put(0, 0, "ab", 2, 0x17);
   EXPECT_EQ(windows.take_writes().size(), 1u) << "Windows itself needs one write";
+}
+
+// A UTF-8 file's clusters: each code goes out as its text, in the cells the
+// conversion gave it, before the cells after it on the row (which put right
+// a console that draws the cluster wider); the codes of one-cell clusters
+// keep their pair of cells; the text is composed where Unicode can.
+TEST(ConsoleScreen, ClusterCodesGoOutAsTextBeforeTheCellsAfterThem) {
+  platform::ClusterCodes codes;
+  codes.enable(platform::ClusterCodes::Ambiguous::kNarrow);
+  const std::string text = platform::utf8_to_cp932(
+      "\xF0\x9F\x8D\xA3|Cafe\xCC\x81|\xCE\x95\xCE\xBB|\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA7|", codes);
+  ASSERT_EQ(text.size(), 14u) << "🍣 2, Café 4, Ελ 2, the family 2, and the bars";
+  for (bool wine : {false, true}) {
+    SCOPED_TRACE(wine ? "wine" : "Windows");
+    WindowsConsoleScreen s(20, 1, wine);
+    s.set_cluster_codes(&codes);
+    s.put(0, 0, text.data(), text.size(), 0x1f);
+    std::vector<ConsoleChar> row = s.compose_row(0);
+    EXPECT_EQ(row[0].ch, 0xd83c);
+    EXPECT_EQ(row[1].ch, 0xdf63) << "a surrogate pair in the cells of its character";
+    EXPECT_EQ(row[2].ch, L'|');
+    std::vector<platform::ConsoleWrite> writes = s.take_writes();
+    std::vector<std::wstring> texts;
+    size_t first_cells = writes.size();
+    for (size_t i = 0; i < writes.size(); ++i) {
+      if (!writes[i].text.empty()) {
+        texts.push_back(writes[i].text);
+        EXPECT_EQ(writes[i].cells[0].attr, 0x1f);
+        EXPECT_LT(i, first_cells) << "every cluster before the other cells";
+      } else if (first_cells == writes.size()) {
+        first_cells = i;
+      }
+    }
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"\U0001F363", L"\x00e9", L"\x0395\x03bb",
+                                                 L"\U0001F468\x200d\U0001F467"}))
+        << "the accent composed with its letter; Ελ one code of two narrow letters";
+    int covered = 0;
+    for (const auto& w : writes)
+      if (w.text.empty()) covered += static_cast<int>(w.cells.size());
+    EXPECT_GE(covered, 7) << "the bars and the ASCII letters as cells";
+    s.put(2, 0, "!", 1, 0x1f);
+    writes = s.take_writes();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes[0].col, 2) << "a change beside a cluster: only its own cells";
+  }
 }

@@ -1,7 +1,7 @@
 # The cross build's tests, run under wine: the portable unit tests and the
 # Windows platform's own. Those that need iconv, the terminal or POSIX
 # files (limits, mounts, pipes) stay out.
-list(FILTER TEST_SOURCES EXCLUDE REGEX "/(terminal_screen|key_decoder|digest|cp932_unicode|file_replace|state_file_pipe|input_files_bound|digest_bound)_test\\.cpp$")
+list(FILTER TEST_SOURCES EXCLUDE REGEX "/(terminal_screen|key_decoder|digest|cp932_unicode|file_replace|state_file_pipe|input_files_bound|digest_bound|grapheme_tables)_test\\.cpp$")
 file(GLOB WINDOWS_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_test.cpp)
 add_executable(unit_tests sjis_helper.cpp windows/sjis_convert.cpp store_walk_oracle.cpp ${TEST_SOURCES} ${WINDOWS_TEST_SOURCES})
 target_link_libraries(unit_tests PRIVATE digest launcher platform_memory platform_terminal gtest gtest_main)

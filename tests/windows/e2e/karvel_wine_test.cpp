@@ -830,3 +830,53 @@ TEST(KarvelUnderWine, QuickEditIsOffWhileTheMenuRunsAndBackAfterwards) {
   Screen after = run.dump();
   EXPECT_EQ(after.input_mode & ~kExtendedFlags, 0x1f7u & ~kExtendedFlags) << std::hex << after.input_mode;
 }
+
+// A UTF-8 menu with every kind of cluster, read back from the console
+// buffer cell by cell: each caption in the cells the conversion gave it and
+// the frame closed on every row. wine's console holds one UTF-16 unit a cell,
+// so a cluster of more units than cells keeps only its first character there
+// (the cells after it were put back); an accent written apart is composed.
+TEST(KarvelUnderWine, AUtf8MenuShowsEachClusterInItsCells) {
+  struct Caption {
+    const char* utf8;
+    const char* shown;  // what wine's cells hold
+  } captions[] = {
+      {"Café Noir", "Café Noir"}, {"Cafe\u0301", "Café"},  {"Ελληνικά", "Ελληνικά"}, {"Русский", "Русский"},
+      {"한국어", "한국어"},       {"𠮷野家", "𠮷野家"},    {"🍣 寿司", "🍣 寿司"},     {"❤️", "❤️"},
+      {"👍🏽", "👍"},            {"🇯🇵", "🇯"},           {"👨‍👩‍👧 Family", "👨 Family"},
+      {"ｶﾀｶﾅ", "ｶﾀｶﾅ"},          {"カタカナ", "カタカナ"},
+  };
+  std::string dir = fresh_dir();
+  std::string menu = "{ 0}\r\n";
+  int id = 0;
+  for (const Caption& c : captions) menu += std::string("[") + c.utf8 + "]\r\nID=" + std::to_string(++id) + "\r\n";
+  std::string batch = "@echo off\r\ncd /d " + windows_path(dir) + "\r\nset KARVEL_AMBIGUOUS=narrow\r\nstart /b " +
+                      windows_path(kBuild + "/tests/console_dump.exe") + "\r\n" +
+                      windows_path(kBuild + "/tests/karvel_e2e.exe") + " " + windows_path(dir + "run.bat") +
+                      "\r\n>code.txt echo %ERRORLEVEL%\r\n>quit.req echo.\r\nexit /b 0\r\n:KARVEL_INI\r\n" + menu +
+                      ":END_KARVEL_INI\r\n";
+  WineRun run(batch, dir);
+  ASSERT_TRUE(run.wait_key_wait());
+  Screen s = run.dump();
+  // The frame's right side: the column of the top row's corner on every row.
+  const std::vector<std::string> top = utf8_characters(s.text[1]);
+  int right = -1;
+  for (size_t col = 0; col < top.size(); ++col)
+    if (top[col] == "┐") right = static_cast<int>(col);
+  ASSERT_GT(right, 0) << s.row(1);
+  for (size_t i = 0; i < std::size(captions); ++i) {
+    const size_t row = 2 + i;
+    EXPECT_NE(s.row(row).find(captions[i].shown), std::string::npos) << s.row(row);
+    const std::vector<std::string> cells = utf8_characters(s.text[row]);
+    // Cells as the buffer holds them: one UTF-16 unit each, a surrogate
+    // pair (two cells) one character here.
+    int col = 0;
+    for (const std::string& c : cells) {
+      if (c == "│" && col > 0) break;
+      col += c.size() == 4 ? 2 : 1;
+    }
+    EXPECT_EQ(col, right) << "the frame closes on row " << row << ": " << s.text[row];
+  }
+  run.send("\033");
+  EXPECT_EQ(run.wait_exit(), 0);
+}
