@@ -7,6 +7,7 @@ FUZZB := build-fuzz
 PREFIX ?= /usr/local
 DESTDIR ?=
 WIN := build-windows
+DOS := build-dos
 
 .PHONY: all demo demo-digest check test test-plain test-asan test-clocks test-unprivileged test-e2e-load test-windows windows package-windows dos test-dos fuzz bench deps clean install uninstall package
 
@@ -96,21 +97,26 @@ test-windows: package-windows
 	cmake --build $(BUILD) -j $(JOBS) --target windows_e2e_tests
 	scripts/test-windows.sh $(WIN) $(BUILD) $(JOBS)
 
-# The DOS programs (platform/dos/dos.mk): build-dos/KARVEL.EXE and
-# build-dos/TOBRIN.EXE, MZ executables for 32-bit protected mode.
+# The DOS programs, cross-built with clang and lld (cmake/dos-toolchain.cmake):
+# $(DOS)/KARVEL.EXE and $(DOS)/TOBRIN.EXE, MZ executables for 32-bit
+# protected mode, and the demo's files beside them. A toolchain file only
+# seeds a new cache, so once it changes the build starts from a fresh one:
+# its flags take effect, and rebuild what they touch.
 dos:
 	scripts/ensure-deps.sh dos
-	$(MAKE) -j $(JOBS) build-dos/KARVEL.EXE build-dos/TOBRIN.EXE $(DOS_DEMO_FILES)
+	if [ cmake/dos-toolchain.cmake -nt $(DOS)/CMakeCache.txt ]; then rm -rf $(DOS)/CMakeCache.txt $(DOS)/CMakeFiles; fi
+	cmake -S . -B $(DOS) -DCMAKE_TOOLCHAIN_FILE=cmake/dos-toolchain.cmake
+	cmake --build $(DOS) -j $(JOBS)
 
 # Both programs run in DOSBox without a window, from batch files; then the
 # screen scenarios of tests/dos/scenarios, each held cell by cell to the same
-# key script run on the in-memory platform.
+# key script run on the in-memory platform (the native build's dos_screens).
 test-dos: dos
-	$(MAKE) -j $(JOBS) $(DOS_TEST_TOOLS)
-	tests/dos/run-dos-tests.sh build-dos
+	cmake --build $(DOS) -j $(JOBS) --target dos_test_programs
+	tests/dos/run-dos-tests.sh $(DOS)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS) --target dos_screens dos_test_programs
-	scripts/test-dos.sh build-dos $(BUILD) $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target dos_screens
+	scripts/test-dos.sh $(DOS) $(BUILD) $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS, all at once.
 fuzz:
@@ -140,6 +146,4 @@ deps:
 	scripts/ensure-deps.sh test
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZB) $(WIN) build-dos
-
-include platform/dos/dos.mk
+	rm -rf $(BUILD) $(ASAN) $(FUZZB) $(WIN) $(DOS)

@@ -51,13 +51,15 @@ if [ "$what" = windows ]; then
 fi
 if [ "$what" = dos ] || [ "$what" = test ]; then
   # The DOS programs: clang for a bare i386 target, lld and its linker
-  # script, objcopy for the flat image; the 32-bit C and C++ headers come
-  # from the multilib package (headers only, nothing of it is linked);
+  # script, LLVM's archiver (the libraries hold bitcode for the link-time
+  # optimisation), objcopy for the flat image; the 32-bit C and C++ headers
+  # come from the multilib package (headers only, nothing of it is linked);
   # dosbox runs the DOS tests headless.
   have_cmd clang++ || need+=(clang)
   have_cmd ld.lld || need+=(lld)
+  have_cmd llvm-ar || need+=(llvm)
   have_cmd objcopy || need+=(binutils)
-  [ -f /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h ] || need+=(g++-multilib)
+  compgen -G '/usr/include/x86_64-linux-gnu/c++/*/32/bits/c++config.h' >/dev/null || need+=(g++-multilib)
   have_cmd dosbox || need+=(dosbox)
 fi
 if [ "$what" = bench ]; then

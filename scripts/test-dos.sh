@@ -12,12 +12,13 @@ jobs=${3:-4}
 shift $(( $# < 3 ? $# : 3 ))
 here=$(cd "$(dirname "$0")/.." && pwd)
 tool=$native/tests/dos/dos_screens
-helpers=$native/tests/dos
+helpers=$dos_build/tests
 work=$native/dos-tests
 # Longest a scenario may take before it counts as hung.
 limit=${DOS_TEST_SECONDS:-30}
 command -v dosbox >/dev/null || { echo "test-dos: dosbox is missing (scripts/ensure-deps.sh dos)" >&2; exit 1; }
-[ -x "$tool" ] && [ -f "$helpers/KTEST.COM" ] || { echo "test-dos: build $native first" >&2; exit 1; }
+[ -x "$tool" ] || { echo "test-dos: build dos_screens in $native first" >&2; exit 1; }
+[ -f "$helpers/KTEST.COM" ] || { echo "test-dos: build dos_test_programs in $dos_build first" >&2; exit 1; }
 
 # Where a program of a scenario comes from.
 program_file() {
