@@ -45,6 +45,8 @@ unstamped() { sed '1s/^[0-9]*\/[0-9]* [0-9]*:[0-9]* //' "$1"; }
   printf 'call M\r\n'
   printf 'SETCLK.COM\r\nKARVEL.EXE BIG.BAT BIGSTATE.TXT\r\n'; note_code BIG
   printf 'SETCLK.COM\r\nKARVEL.EXE BIG.BAT SJSTATE.TXT\r\n'; note_code SJIS
+  printf 'KARVEL.EXE --check CHKBAD.BAT >K_CHKBAD.TXT\r\n'; note_code CHKBAD
+  printf 'KARVEL.EXE --check M.BAT MSTATE.TXT >K_CHKOK.TXT\r\n'; note_code CHKOK
 } >"$work/T.BAT"
 # A whole run without keys: the clock is set to 12:00:58 and the menu's
 # timer item comes at 12:01. The menu file is named as %0 names it, without
@@ -56,6 +58,20 @@ unstamped() { sed '1s/^[0-9]*\/[0-9]* [0-9]*:[0-9]* //' "$1"; }
   printf '[&Timer]\r\nID=7\r\nSTARTTIME=12:01\r\n:END_KARVEL_INI\r\n:end\r\n'
 } >"$work/M.BAT"
 printf 'ID=1\r\nACCEL=F5\r\nID=7\r\nAFTER=30\r\nchange\r\n' >"$work/MSTATE.TXT"
+# KARVEL --check: a menu with faults of each kind, each named on its own
+# line with CR LF (so that MORE pages it), exit 1; the menu and state file
+# of the run above are clean, exit 0.
+printf ':KARVEL_INI\r\nwallpaer=dir\r\nshadow=on \r\n{ 0}\r\n[&Mail]\r\nID=1\r\n[&More]\r\nID=1\r\nSTARTTIME=25:00\r\n[&Sub]\r\nSUB=3\r\n' \
+  >"$work/CHKBAD.BAT"
+{
+  printf "CHKBAD.BAT:2:1: warning: 'wallpaer=' is no keyword: the line has no effect; did you mean 'wallpaper='?\r\n"
+  printf "CHKBAD.BAT:3:10: warning: trailing blank after the value of 'shadow=': the value is then not 'on', so it is off\r\n"
+  printf "CHKBAD.BAT:7:3: warning: hotkey 'M' is already item 'Mail' on line 5 of this menu: this item cannot be chosen by its key\r\n"
+  printf "CHKBAD.BAT:8:4: warning: duplicate ID 1: item 'Mail' on line 5 has it too\r\n"
+  printf "CHKBAD.BAT:9:11: warning: 'STARTTIME=' names no time of day (hours 0-23, minutes 0-59): it never fires\r\n"
+  printf "CHKBAD.BAT:11:1: error: the file ends before the line ':END_KARVEL_INI'\r\n"
+  printf "CHKBAD.BAT:11:5: warning: 'SUB=3' opens menu 3, which no header line '{ 3}' defines\r\n"
+} >"$work/chkbad.expected"
 printf 'Info line one\r\nsecond\r\n' >"$work/INFO.TXT"
 printf 'ID=1\r\nACCEL=F5\r\nID=7\r\nAFTER=30\r\n' >"$work/mstate.expected"
 # A state file too large for the memory below 640 KiB: its store is
@@ -178,6 +194,16 @@ if [ "$(code_of SJIS)" = 7 ] && cmp -s "$work/SJSTATE.TXT" "$work/sjstate.expect
   pass "KARVEL.EXE with a large Shift-JIS state file: its lines in effect (exit 7), the file left alone"
 else
   fail "KARVEL.EXE with a large Shift-JIS state file: exit $(code_of SJIS)"
+fi
+if [ "$(code_of CHKBAD)" = 1 ] && cmp -s "$work/K_CHKBAD.TXT" "$work/chkbad.expected"; then
+  pass "KARVEL.EXE --check: every fault of a menu on its line, CR LF, exit 1"
+else
+  fail "KARVEL.EXE --check of a faulty menu: exit $(code_of CHKBAD)"; diff "$work/K_CHKBAD.TXT" "$work/chkbad.expected" | head -10 || true
+fi
+if [ "$(code_of CHKOK)" = 0 ] && [ ! -s "$work/K_CHKOK.TXT" ]; then
+  pass "KARVEL.EXE --check: a clean menu and state file: nothing said, exit 0"
+else
+  fail "KARVEL.EXE --check of a clean menu: exit $(code_of CHKOK)"; head -3 "$work/K_CHKOK.TXT"
 fi
 night=$(tr -d '\r\n' <"$work/N_DATE.TXT" 2>/dev/null || true)
 morning=$(date -d "$night +1 day" +%-m/%d 2>/dev/null || echo none)
