@@ -47,6 +47,7 @@ unstamped() { sed '1s/^[0-9]*\/[0-9]* [0-9]*:[0-9]* //' "$1"; }
   printf 'SETCLK.COM\r\nKARVEL.EXE BIG.BAT SJSTATE.TXT\r\n'; note_code SJIS
   printf 'KARVEL.EXE --check CHKBAD.BAT >K_CHKBAD.TXT\r\n'; note_code CHKBAD
   printf 'KARVEL.EXE --check M.BAT MSTATE.TXT >K_CHKOK.TXT\r\n'; note_code CHKOK
+  printf 'KARVEL.EXE --check BIG.BAT BIGSTATE.TXT >K_CHKBIG.TXT\r\n'; note_code CHKBIG
 } >"$work/T.BAT"
 # A whole run without keys: the clock is set to 12:00:58 and the menu's
 # timer item comes at 12:01. The menu file is named as %0 names it, without
@@ -199,6 +200,11 @@ if [ "$(code_of CHKBAD)" = 1 ] && cmp -s "$work/K_CHKBAD.TXT" "$work/chkbad.expe
   pass "KARVEL.EXE --check: every fault of a menu on its line, CR LF, exit 1"
 else
   fail "KARVEL.EXE --check of a faulty menu: exit $(code_of CHKBAD)"; diff "$work/K_CHKBAD.TXT" "$work/chkbad.expected" | head -10 || true
+fi
+if [ "$(code_of CHKBIG)" = 0 ] && [ ! -s "$work/K_CHKBIG.TXT" ]; then
+  pass "KARVEL.EXE --check of a state file of 90,000 lines, within DOS's memory: nothing said, exit 0"
+else
+  fail "KARVEL.EXE --check of a state file of 90,000 lines: exit $(code_of CHKBIG)"; head -3 "$work/K_CHKBIG.TXT"
 fi
 if [ "$(code_of CHKOK)" = 0 ] && [ ! -s "$work/K_CHKOK.TXT" ]; then
   pass "KARVEL.EXE --check: a clean menu and state file: nothing said, exit 0"
