@@ -2,6 +2,7 @@
 // with what a run makes of the same files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,22 @@ TEST(Check, CharactersWithoutAShiftJisForm) {
   // The 1,881st character stands in the 118th caption, on line 3 + 2 * 117.
   EXPECT_NE(r.out.find(at(many, "@:237:1: warning: '")), std::string::npos) << r.out.substr(0, 400);
   EXPECT_NE(r.out.find("and the characters after it that Shift-JIS has no form for show as '?'"), std::string::npos);
+}
+
+// A check keeps at most 500 findings, as a compiler stops after so many, but
+// always the first error: its memory stays bounded and its exit code true.
+TEST(Check, AtMost500FindingsAndTheFirstErrorAlways) {
+  std::string state;
+  for (int i = 0; i < 600; ++i) state += "ID=9\nCHECK=on\n";
+  state += "ID=x\n";
+  const std::string menu_path = write_temp_file("few.bat", menu("{ 0}\n[&Mail]\nID=1\n"));
+  const std::string state_path = write_temp_file("many.txt", state);
+  Checked r = check({menu_path, state_path});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 502) << "500, the error, the note";
+  EXPECT_NE(r.out.find(state_path + ":1201:4: error: "), std::string::npos);
+  EXPECT_TRUE(r.out.ends_with(menu_path + ":1:1: note: 100 more findings are not shown: at most 500 are\n"))
+      << r.out.substr(r.out.size() - 200);
 }
 
 TEST(Check, ShippedExamplesCheckClean) {

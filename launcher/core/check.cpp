@@ -125,6 +125,7 @@ constexpr Text kHotkeyOnCode{
     "the hotkey '{}' is a character Shift-JIS has no form for: typing it chooses the first item whose hotkey begins "
     "with the same byte",
     "ホットキー '{}' は Shift-JIS にない文字です：押すと、同じバイトで始まるホットキーの最初の項目が選ばれます"};
+constexpr Text kLeftOut{"{} more findings are not shown: at most 500 are", "ほかに {} 件の指摘があります：表示するのは 500 件までです"};
 constexpr Text kCaptionTab{"tab in a caption: write blanks", "見出しにタブがあります：空白で書いてください"};
 constexpr Text kHeaderNoNumber{"'{}' reads no menu number (it starts at the third character, as in '{ 1}'): the menu stays as it was",
                                "'{}' からメニュー番号が読めません（番号は 3 文字目から、'{ 1}' のように）：メニューは変わりません"};
@@ -282,11 +283,24 @@ class Checker : public ReadWatch {
   void check_timeroff();
 
   std::vector<Finding>& findings() { return findings_; }
-  bool cluster_warned_ = false;
+  size_t left_out() const { return left_out_; }
+  static constexpr size_t kMostFindings = 500;
 
  private:
+  size_t left_out_ = 0;         // findings past kMostFindings, counted only
+  bool error_kept_ = false;     // an error is among those kept
+  bool cluster_warned_ = false; // the first cluster without a code is told
   Place here(const SeenLine& s, size_t offset = 0) const { return {file_, s.number, column_at(s, offset)}; }
+  // At most kMostFindings are kept, as a compiler stops after so many: the
+  // memory a check takes stays bounded, as a run's does, on DOS too. The first
+  // error is kept whatever came before it, so that the exit code tells.
   void add(Place p, Severity severity, std::string text) {
+    const bool first_error = severity == Severity::kError && !error_kept_;
+    if (findings_.size() >= kMostFindings && !first_error) {
+      ++left_out_;
+      return;
+    }
+    error_kept_ = error_kept_ || severity == Severity::kError;
     findings_.push_back({findings_.size(), p.file, p.line, p.column, severity, std::move(text)});
   }
   void warn(Place p, std::string text) { add(p, Severity::kWarning, std::move(text)); }
@@ -653,6 +667,9 @@ int run_check(int argc, const char* const* argv, platform::Platform& platform, c
     if (a.line != b.line) return a.line < b.line;
     return a.column != b.column ? a.column < b.column : a.order < b.order;
   });
+  if (checker.left_out() > 0)
+    findings.push_back({findings.size(), 0, 1, 1, Severity::kNote,
+                        say(text::kLeftOut, environment.japanese, {number(static_cast<long>(checker.left_out()))})});
   const char* const paths[] = {argv[2], argc == 4 ? argv[3] : ""};
   print(platform, findings, paths);
   const bool faulty = std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.severity == Severity::kError; });
