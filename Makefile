@@ -113,9 +113,9 @@ dos:
 # key script run on the in-memory platform (the native build's dos_screens).
 test-dos: dos
 	cmake --build $(DOS) -j $(JOBS) --target dos_test_programs
-	tests/dos/run-dos-tests.sh $(DOS)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS) --target dos_screens
+	cmake --build $(BUILD) -j $(JOBS) --target dos_screens tobrin
+	tests/dos/run-dos-tests.sh $(DOS) $(BUILD)
 	scripts/test-dos.sh $(DOS) $(BUILD) $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS, all at once.

@@ -13,6 +13,9 @@
 
 namespace digest {
 
+// How much mail text is handed out at a time, at most.
+inline constexpr size_t kMailOutPart = size_t{64} << 10;
+
 // Filled while the log is scanned, printed once at the end. Kept whole
 // unless bounds are set: the program bounds them, so that its memory does
 // not grow with the log.
@@ -25,9 +28,10 @@ struct DigestTexts {
   size_t weather_bound = SIZE_MAX;
   bool mail_left_out = false;
   bool weather_left_out = false;
-  // When set, the mail text is handed to it in parts as it grows, in order,
-  // instead of being kept whole.
+  // When set, the mail text is handed to it in parts of mail_out_part bytes
+  // or a line more as it grows, in order, instead of being kept whole.
   std::function<void(std::string_view)> mail_out;
+  size_t mail_out_part = kMailOutPart;
   // Mail arrived: a mail line was kept, handed out or left out.
   bool has_mail() const { return mail_seen || mail_left_out; }
   bool mail_seen = false;
@@ -40,13 +44,12 @@ struct DigestTexts {
   bool log_changed = false;
 };
 
-// The program's bounds: some 60,000 mail lines, and far more forecasts than
-// one weather report holds. A log read twice (a file on a disk) loses no
-// mail line; from a pipe the lines past the bound are left out.
+// The program's bounds: some 60,000 mail lines at most (fewer where the
+// platform holds less text, platform::held_text_bound), and far more
+// forecasts than one weather report holds. A log read twice (a file on a
+// disk) loses no mail line; from a pipe the lines past the bound are left out.
 inline constexpr size_t kMailTextBound = size_t{4} << 20;
 inline constexpr size_t kWeatherTextBound = size_t{64} << 10;
-// How much mail text is handed out at a time.
-inline constexpr size_t kMailOutPart = size_t{64} << 10;
 
 // Line buffer sizes of the three scanners; they decide where long lines break.
 inline constexpr size_t kScanLogBuffer = 512;

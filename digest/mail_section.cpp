@@ -36,7 +36,7 @@ void append_mail_line(DigestTexts& texts, std::string_view prefix, std::string_v
     out.reserve(std::min(texts.mail_bound, std::max(size, 2 * out.capacity())));
   out.append(prefix).append(subject).append(kBy).append(sender).push_back('\n');
   texts.mail_seen = true;
-  if (texts.mail_out && out.size() >= kMailOutPart) {
+  if (texts.mail_out && out.size() >= texts.mail_out_part) {
     texts.mail_out(out);
     out.clear();
   }

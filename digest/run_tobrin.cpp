@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -65,13 +66,16 @@ int written(platform::ConsoleOut& out, platform::ConsoleOut& err, int code, bool
 }
 
 // The mail lines of the whole log, scanned again from its start and handed
-// to out as they come, so that none is left out and none is kept long.
-// False when the log is no longer what the first scan read (first_read bytes).
-bool print_every_mail_line(std::FILE* log, uint64_t first_read, platform::ConsoleOut& out) {
+// to out as they come, in parts of at most about held bytes, so that none
+// is left out and none is kept long. The forecasts were printed already:
+// none is kept. False when the log is no longer what the first scan read
+// (first_read bytes).
+bool print_every_mail_line(std::FILE* log, uint64_t first_read, size_t held, platform::ConsoleOut& out) {
   DigestTexts again;
-  again.weather_bound = kWeatherTextBound;
+  again.weather_bound = 0;
   again.log_read_before = first_read;
   again.mail_out = [&out](std::string_view part) { out.text(part); };
+  again.mail_out_part = std::min(kMailOutPart, held);
   scan_log_stream(log, again);
   out.text(again.mail_text);
   return !again.log_changed;
@@ -90,9 +94,11 @@ int run_tobrin(int argc, const char* const* argv, const platform::LocalTime& now
   }
   // The header comes first and needs the whole log: the texts are held
   // within bounds while it is read, and a log read to its end can be read
-  // again for the mail lines that did not fit.
+  // again for the mail lines that did not fit. The platform says how much
+  // mail text it can hold.
+  const size_t mail_bound = std::min(kMailTextBound, platform::held_text_bound());
   DigestTexts texts;
-  texts.mail_bound = kMailTextBound;
+  texts.mail_bound = mail_bound;
   texts.weather_bound = kWeatherTextBound;
   const std::string log_path = make_log_path(argv[1], now);
   if (names_nothing(log_path)) {
@@ -125,7 +131,8 @@ int run_tobrin(int argc, const char* const* argv, const platform::LocalTime& now
   bool changed = false;
   if (every_mail) {
     std::string().swap(texts.mail_text);  // the lines come again
-    changed = !print_every_mail_line(log, texts.log_read, out);
+    std::string().swap(texts.weather_text);
+    changed = !print_every_mail_line(log, texts.log_read, mail_bound, out);
   } else {
     out.text(texts.mail_text);
   }

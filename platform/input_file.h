@@ -2,6 +2,7 @@
 // name may stand for a FIFO without a writer, a terminal or a device that
 // never runs dry.
 #pragma once
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -25,6 +26,12 @@ std::FILE* open_input_file(const std::string& path, InputFiles accepted, NameTex
 
 // The open stream reads a file on a disk, which can be read again from its start.
 bool is_regular_file(std::FILE* file);
+
+// The most text read from a file that a program should hold at once beyond
+// its fixed buffers, before it reads the file again instead: where memory is
+// plentiful, megabytes; on DOS, where the image, its buffers and everything
+// else share less than 640 KB, a few kilobytes.
+size_t held_text_bound();
 
 // What a name stands for: a folder, something else (a file, a device), or
 // nothing at all. A folder may be written with or without a separator at

@@ -97,7 +97,7 @@ if [ "${CLOCKS_EMULATORS:-1}" != 0 ]; then
     echo "SKIP  Windows e2e at a moved clock: build-windows and windows_e2e_tests not built (make test-windows)"
   fi
   if [ -f "$dos/KARVEL.EXE" ] && [ -f "$dos/tests/SNAP.COM" ] && command -v dosbox >/dev/null; then
-    run "DOS tests at 2027-12-31 23:59:50 $berlin" $berlin "2027-12-31 23:59:50" 022 "$here/tests/dos/run-dos-tests.sh" "$dos"
+    run "DOS tests at 2027-12-31 23:59:50 $berlin" $berlin "2027-12-31 23:59:50" 022 "$here/tests/dos/run-dos-tests.sh" "$dos" "$build"
   else
     echo "SKIP  DOS tests at a moved clock: build-dos and its test tools not built (make test-dos)"
   fi

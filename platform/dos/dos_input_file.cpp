@@ -59,5 +59,8 @@ std::string name_in_folder(const std::string& folder, const std::string& name) {
   return drive_name_in_folder(folder, name);
 }
 
+// Room for a few mails' lines: a log with more is read a second time, its
+// mail lines handed out as they come.
+size_t held_text_bound() { return size_t{4} << 10; }
 
 }  // namespace platform

@@ -64,4 +64,6 @@ bool is_regular_file(std::FILE* file) {
   return file && fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+size_t held_text_bound() { return size_t{4} << 20; }
+
 }  // namespace platform

@@ -42,4 +42,6 @@ std::string name_in_folder(const std::string& folder, const std::string& name) {
   return drive_name_in_folder(folder, name);
 }
 
+size_t held_text_bound() { return size_t{4} << 20; }
+
 }  // namespace platform

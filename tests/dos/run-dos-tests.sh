@@ -1,10 +1,13 @@
 #!/bin/sh
 # The DOS programs in DOSBox: one batch file runs every case and leaves its
-# output and exit code in files, which are then compared here.
-#   tests/dos/run-dos-tests.sh BUILD_DOS_DIR
+# output and exit code in files, which are then compared here. The native
+# build's tobrin gives the digests that TOBRIN.EXE must match.
+#   tests/dos/run-dos-tests.sh BUILD_DOS_DIR [NATIVE_BUILD_DIR]
 set -eu
 build=$(cd "$1" && pwd)
 src=$(cd "$(dirname "$0")/../.." && pwd)
+native=$(cd "${2:-$src/build}" && pwd)
+[ -x "$native/tobrin" ] || { echo "no $native/tobrin: build it first (make all)"; exit 1; }
 work=$(mktemp -d)
 # KEEP=1 leaves the folder for a look (its name is printed).
 if [ -n "${KEEP:-}" ]; then echo "work folder: $work"; else trap 'rm -rf "$work"' EXIT INT TERM; fi
@@ -29,6 +32,40 @@ code_of() { tr -d ' \r\n' <"$work/C_$1.TXT" 2>/dev/null || echo none; }
 screen_text() { perl -0777 -ne 'my @b = unpack("(a2)*", substr($_, 0, 4000)); print join("", map { substr($_, 0, 1) } @b[$_*80 .. $_*80+79]), "\n" for 0 .. 24' "$1"; }
 # The digest without its first line's time stamp ("12/20 08:15 ").
 unstamped() { sed '1s/^[0-9]*\/[0-9]* [0-9]*:[0-9]* //' "$1"; }
+# A capture log of $1 mails, in sessions of list rows and read mails (every
+# third through the gateway, kanji in the subjects), each session with a
+# usage time; the last one ends with a weather report and its own usage
+# time, so that the header needs the whole log.
+mail_log() {
+  perl -e '
+    my ($n, $i, $s) = (shift, 0, 0);
+    my ($mail, $go, $subject) = ("\x81\x84mail", "\x81\x84go", "    \x91\xe8\x96\xbc\x81\x46");
+    my $usage = "\x81\x40\x82\xb2\x97\x98\x97\x70\x8e\x9e\x8a\xd4\x82\xcd\x81\x41%02d\x8e\x9e\x8a\xd4%02d\x95\xaa\r\n";
+    my $kanji = "\x89\xef\x8b\x63\x82\xcc\x82\xa8\x92\x6d\x82\xe7\x82\xb9";
+    binmode STDOUT;
+    print "ATDT0123456789\r\nCONNECT 9600/ARQ\r\n";
+    while ($i < $n) {
+      print "$mail\r\nMAIL>list\r\n No.  sender      date        subject\r\n";
+      for (1 .. 25) { last if $i >= $n; printf "%4d  U%07d   12/19 21:05 B %s %d\r\n", $i % 1000, $i, $kanji, $i; $i++; }
+      print "MAIL>down\r\nMAIL>read new\r\n";
+      for (1 .. 25) {
+        last if $i >= $n;
+        if ($i % 3) {
+          printf "%03d U%07d  12/19 21:05\r\n%sRe: notes of the meeting on the budget for the coming year, part %d\r\n" .
+            "body text\r\naction:\r\n", $i % 1000, $i, $subject, $i;
+        } else {
+          printf "%03d INET GATE 12/19 23:40\r\n%s%s%s%s %d\r\nFrom: \"Sender %d\" <s%d\@example.jp>\r\naction:\r\n",
+            $i % 1000, $subject, $kanji, $kanji, $kanji, $i, $i, $i;
+        }
+        $i++;
+      }
+      $s++;
+      printf "MAIL>go top\r\n$usage", $s / 60 % 100, $s % 60 if $i < $n;
+    }
+    print "MAIL>go wurban\r\n\x8a\xd6\x93\x8c\x82\xcc\x93\x56\x8b\x43 Tokyo 12/20\r\n  fine later cloudy\r\n";
+    printf "  high 12\r\n   10 20 30 10\r\n$go bye\r\n${usage}NO CARRIER\r\n", 99, 59;
+  ' "$1"
+}
 
 {
   printf '@echo off\r\n'
@@ -36,6 +73,8 @@ unstamped() { sed '1s/^[0-9]*\/[0-9]* [0-9]*:[0-9]* //' "$1"; }
   printf 'TOBRIN.EXE LOGS\\ >D_DIR.TXT\r\n'; note_code DIR
   printf 'TOBRIN.EXE >D_NONE.TXT\r\n'; note_code NONE
   printf 'TOBRIN.EXE NOSUCH.LOG >D_MISS.TXT\r\n'; note_code MISS
+  printf 'TOBRIN.EXE M2K.LOG >D_M2K.TXT\r\n'; note_code M2K
+  printf 'TOBRIN.EXE M100K.LOG >D_M100K.TXT\r\n'; note_code M100K
   printf 'KARVEL.EXE >K_USAGE.TXT\r\n'; note_code KUSAGE
   printf 'KARVEL.EXE NOSUCH.INI >K_MISS.TXT\r\n'; note_code KMISS
   printf 'KARVEL.EXE CON >K_CON.TXT\r\n'; note_code KCON
@@ -75,17 +114,23 @@ printf ':KARVEL_INI\r\nwallpaer=dir\r\nshadow=on \r\n{ 0}\r\n[&Mail]\r\nID=1\r\n
 } >"$work/chkbad.expected"
 printf 'Info line one\r\nsecond\r\n' >"$work/INFO.TXT"
 printf 'ID=1\r\nACCEL=F5\r\nID=7\r\nAFTER=30\r\n' >"$work/mstate.expected"
-# A state file too large for the memory below 640 KiB: its store is
-# dropped, its lines still take effect (the start time is its own) and the
-# file is left as it was.
+# A state file larger than the memory below 640 KiB (360 KB, 45,000 lines
+# that supersede one another): its store holds only the lines still in
+# force, its lines take effect (the start time is its own) and the file is
+# compacted to them, as on POSIX.
 printf ':KARVEL_INI\r\n{ 0}\r\n[&Mail]\r\nID=1\r\n[&Timer]\r\nID=7\r\n:END_KARVEL_INI\r\n' >"$work/BIG.BAT"
 { yes "$(printf 'ID=1\r\nACCEL=F5\r')" | head -n 45000; printf 'ID=7\r\nSTARTTIME=12:01\r\nchange\r\n'; } >"$work/BIGSTATE.TXT"
-cp "$work/BIGSTATE.TXT" "$work/bigstate.expected"
+printf 'ID=1\r\nACCEL=F5\r\nID=7\r\nSTARTTIME=12:01\r\n' >"$work/bigstate.expected"
 # The same in Shift-JIS (170 KB, a name in kanji on every third line): no
 # more memory than the ASCII file, where holding its lines until the end of
 # the file ran out of it.
 { yes "$(printf 'ID=1\r\nACCEL=F5\r\ninfo=\217\356\225\361.TXT\r')" | head -n 16800; printf 'ID=7\r\nSTARTTIME=12:01\r\nchange\r\n'; } >"$work/SJSTATE.TXT"
-cp "$work/SJSTATE.TXT" "$work/sjstate.expected"
+printf 'ID=1\r\nACCEL=F5\r\ninfo=\217\356\225\361.TXT\r\nID=7\r\nSTARTTIME=12:01\r\n' >"$work/sjstate.expected"
+# Logs with more mail than the memory below 640 KiB holds (2,000 mails:
+# 186 KB of log, 120 KB of digest; 100,000 mails: 9.5 MB, 6 MB): the digest
+# streams its mail lines in memory that does not grow with them.
+mail_log 2000 >"$work/M2K.LOG"
+mail_log 100000 >"$work/M100K.LOG"
 # The folder form names the log by the day the program reads: the day the
 # run starts on, or the next one should midnight come first. The next day's
 # log is empty, so that the digest tells which was read; the digest's first
@@ -113,7 +158,7 @@ printf ':KARVEL_INI\r\ncurrenttimedisp=on\r\n{ 0}\r\n[&Mail]\r\nID=1\r\n[&Night]
   >"$work/NIGHT.BAT"
 
 start=$(date +%s)
-"$src/scripts/dosbox-run.sh" "$work" T.BAT 120
+"$src/scripts/dosbox-run.sh" "$work" T.BAT 180
 echo "DOSBox ran $(($(date +%s) - start)) s"
 last_day=$(date +%F)
 mv "$work/SCREEN.BIN" "$work/WALL.BIN" 2>/dev/null || true
@@ -150,6 +195,21 @@ else
   fail "TOBRIN.EXE without an argument: exit $(code_of NONE)"
 fi
 if [ "$(code_of MISS)" = 0 ]; then pass "TOBRIN.EXE with a missing log: exit 0"; else fail "TOBRIN.EXE with a missing log: exit $(code_of MISS)"; fi
+# Byte for byte the native digest of the same log, its time stamp aside.
+for case in M2K M100K; do
+  "$native/tobrin" "$work/$case.LOG" >"$work/$case.native" || true
+  unstamped "$work/$case.native" >"$work/$case.expected"
+  unstamped "$work/D_$case.TXT" >"$work/$case.got" 2>/dev/null || true
+  if [ "$(code_of $case)" = 1 ] && cmp -s "$work/$case.got" "$work/$case.expected"; then
+    pass "TOBRIN.EXE on $case.LOG ($(wc -l <"$work/$case.expected") lines): the native digest, exit 1"
+  else
+    fail "TOBRIN.EXE on $case.LOG: exit $(code_of $case), $(wc -l <"$work/$case.got") lines of $(wc -l <"$work/$case.expected")"
+    for end in head tail; do
+      [ "$($end -n 1 "$work/$case.got")" = "$($end -n 1 "$work/$case.expected")" ] || echo "  the $end line differs"
+    done
+    head -c 200 "$work/D_$case.TXT" 2>/dev/null | od -c | head -3 || true
+  fi
+done
 if [ "$(code_of KUSAGE)" = 255 ] && head -1 "$work/K_USAGE.TXT" | grep -q '^Karvel Ver'; then
   pass "KARVEL.EXE without an argument: usage, exit 255"
 else
@@ -187,14 +247,14 @@ else
   fail "KARVEL.EXE %0 with a wallpaper command: exit $(code_of WALL)"; od -c "$work/MSTATE.TXT" | head -5
 fi
 if [ "$(code_of BIG)" = 7 ] && cmp -s "$work/BIGSTATE.TXT" "$work/bigstate.expected"; then
-  pass "KARVEL.EXE with a state file too large for memory: its lines in effect (exit 7), the file left alone"
+  pass "KARVEL.EXE with a state file larger than memory: its lines in effect (exit 7), the file compacted"
 else
-  fail "KARVEL.EXE with a state file too large for memory: exit $(code_of BIG)"
+  fail "KARVEL.EXE with a state file larger than memory: exit $(code_of BIG), $(wc -c <"$work/BIGSTATE.TXT") bytes"
 fi
 if [ "$(code_of SJIS)" = 7 ] && cmp -s "$work/SJSTATE.TXT" "$work/sjstate.expected"; then
-  pass "KARVEL.EXE with a large Shift-JIS state file: its lines in effect (exit 7), the file left alone"
+  pass "KARVEL.EXE with a large Shift-JIS state file: its lines in effect (exit 7), the file compacted"
 else
-  fail "KARVEL.EXE with a large Shift-JIS state file: exit $(code_of SJIS)"
+  fail "KARVEL.EXE with a large Shift-JIS state file: exit $(code_of SJIS), $(wc -c <"$work/SJSTATE.TXT") bytes"
 fi
 if [ "$(code_of CHKBAD)" = 1 ] && cmp -s "$work/K_CHKBAD.TXT" "$work/chkbad.expected"; then
   pass "KARVEL.EXE --check: every fault of a menu on its line, CR LF, exit 1"
