@@ -2,7 +2,9 @@
 
 #include <random>
 
+#include "launcher/core/menu_file.h"
 #include "launcher/state/keyword_compare.h"
+#include "launcher/timers/write_back.h"
 #include "tests/launcher_fixture.h"
 #include "tests/sjis_helper.h"
 #include "tests/store_walk_oracle.h"
@@ -124,6 +126,75 @@ TEST(OverrideStoreRewrite, ARunOnTheRewrittenFileTakesWhatTheRunBeforeTook) {
     // is cut after its last one, as the rewrite then leaves nothing behind it.
     expect_rewrite_changes_no_effect(menu_of_shared_ids(), up_to_last_change(state), hour, minute,
                                      "random state file #" + std::to_string(file));
+    if (HasFailure()) break;
+  }
+}
+
+namespace {
+
+std::string repeated(const std::string& lines, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += lines;
+  return s;
+}
+
+}  // namespace
+
+// A state file whose lines keep superseding one another: the store holds its
+// live entries, whatever the file's length, and the rewrite is the one a
+// store that kept every entry to the end gives.
+TEST(OverrideStoreCompaction, LinesThatSupersedeOneAnotherKeepTheStoreSmall) {
+  const std::string end = crlf_lines({"ID=4", "STARTTIME=12:01", "change"});
+  const struct {
+    const char* what;
+    std::string state;
+    std::string written;  // empty: only the same as without compaction
+    bool kept_lines;      // lines the rewrite keeps, which the store holds however many
+  } cases[] = {
+      {"an item key over and over", repeated(crlf_lines({"ID=3", "ACCEL=F5"}), 20000) + end,
+       crlf_lines({"ID=3", "ACCEL=F5", "ID=4", "STARTTIME=12:01"}), false},
+      {"and a setting in Shift-JIS", repeated(crlf_lines({"ID=3", "ACCEL=F5", "info=情報.TXT"}), 7000) + end,
+       crlf_lines({"ID=3", "ACCEL=F5", "info=情報.TXT", "ID=4", "STARTTIME=12:01"}), false},
+      {"lines with bytes after a NUL",
+       repeated(std::string("info=a\0b.txt\r\nID=3\r\nCHECK=on\0x\r\n", 32), 5000) + end, "", false},
+      {"settings between groups of two items",
+       repeated(crlf_lines({"ID=3", "ACCEL=F5", "shadow=on", "ID=4", "AFTER=30", "leftspace=on"}), 5000) + end, "",
+       false},
+      {"an item key under no item between, kept",
+       repeated(crlf_lines({"ID=3", "ACCEL=F5", "ID=99", "AFTER=1", "# note"}), 300) + end, "", true},
+  };
+  const std::string menu_path = write_temp_file("menu.bat", menu_of_shared_ids());
+  for (const auto& c : cases) {
+    const std::string state_path = write_temp_file("state.txt", c.state);
+    LauncherAt at(8, 0);
+    at.k.store.compact_from = 0;  // as on DOS
+    ASSERT_EQ(read_menu_file(at.k, menu_path, kMenuDefinition), 0) << c.what;
+    ASSERT_EQ(read_menu_file(at.k, state_path, kTimerState), 0) << c.what;
+    if (!c.kept_lines) {
+      EXPECT_LE(at.k.store.store_capacity, 2048u) << c.what << ": " << c.state.size() << " bytes of file";
+    }
+    const std::string written = state_file_content(at.k.store);
+    if (!c.written.empty()) {
+      EXPECT_EQ(utf8(written), utf8(c.written)) << c.what;
+    }
+    EXPECT_EQ(karvel_oracle::kept_outcome(menu_path, state_path, 8, 0, true),
+              karvel_oracle::kept_outcome(menu_path, state_path, 8, 0, false))
+        << c.what;
+  }
+}
+
+// Files long enough for the store to fill many times over, from what state
+// files hold: compacting as it fills changes nothing a run takes or writes.
+TEST(OverrideStoreCompaction, TheRunAndItsRewriteAreThoseOfAStoreThatKeptEveryEntry) {
+  const std::string menu_path = write_temp_file("menu.bat", menu_of_shared_ids());
+  std::mt19937 rng(20270104);
+  for (int file = 0; file < 150; ++file) {
+    const std::string state_path =
+        write_temp_file("state.txt", random_state_file(rng, 200 + static_cast<int>(rng() % 3000)));
+    const int hour = static_cast<int>(rng() % 24), minute = static_cast<int>(rng() % 60);
+    EXPECT_EQ(karvel_oracle::kept_outcome(menu_path, state_path, hour, minute, true),
+              karvel_oracle::kept_outcome(menu_path, state_path, hour, minute, false))
+        << "random state file #" << file;
     if (HasFailure()) break;
   }
 }

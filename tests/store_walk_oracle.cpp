@@ -27,7 +27,11 @@ bool supersedes(std::string_view line, std::string_view entry) {
   return entry.size() >= n && same_any_case(entry.substr(0, n), line.substr(0, n));
 }
 
-void mark_superseded(char* entry) { std::memcpy(entry, "xxx", std::strlen(entry) < 3 ? std::strlen(entry) : 3); }
+// Counted as the index counts them, so that the store compacts at the same lines.
+void mark_superseded(karvel::OverrideStore& store, char* entry) {
+  store.superseded_bytes += std::strlen(entry) + 1;
+  std::memcpy(entry, "xxx", std::strlen(entry) < 3 ? std::strlen(entry) : 3);
+}
 
 }  // namespace
 
@@ -35,7 +39,7 @@ void walk_and_mark(karvel::OverrideStore& store, bool item_line, int16_t id, std
   if (!item_line) {
     // A settings line supersedes its key anywhere in the store, in any group.
     karvel::for_each_entry(store, [&](char* e, std::string_view entry) {
-      if (supersedes(line, entry)) mark_superseded(e);
+      if (supersedes(line, entry)) mark_superseded(store, e);
     });
     return;
   }
@@ -46,7 +50,7 @@ void walk_and_mark(karvel::OverrideStore& store, bool item_line, int16_t id, std
       karvel::scan_decimal(entry.substr(3), n);
       group = n;
     } else if (group == id && supersedes(line, entry)) {
-      mark_superseded(e);
+      mark_superseded(store, e);
     }
   });
 }
@@ -118,6 +122,20 @@ std::string read_outcome(const std::string& menu_path, const std::string& state_
   // Last: the marking pass of the write-back changes the store.
   out += "written=" + karvel::state_file_content(k.store) + "\n";
   return out;
+}
+
+std::string kept_outcome(const std::string& menu_path, const std::string& state_path, int hour, int minute,
+                         bool compacts) {
+  platform::MemoryPlatform p;
+  p.clock.hour = hour;
+  p.clock.minute = minute;
+  karvel::Launcher k(p);
+  k.store.compact_from = compacts ? 0 : SIZE_MAX;
+  std::string out = read_both(k, menu_path, state_path);
+  out += "change=" + std::to_string(k.store.change_flag) + " failed=" + std::to_string(k.store.store_failed) + "\n";
+  add_effects(out, k);
+  out += "printed=" + p.out.bytes + "\n";
+  return out + "written=" + karvel::state_file_content(k.store) + "\n";
 }
 
 }  // namespace karvel_oracle

@@ -33,3 +33,13 @@ std::string run_outcome(const std::string& menu_path, const std::string& state_p
 std::string rewritten(const std::string& menu_path, const std::string& state_path, int hour, int minute);
 
 }  // namespace karvel_oracle
+
+namespace karvel_oracle {
+
+// What a run takes from the two files and the state file the rewrite would
+// write, with the store compacted as it fills or (compacts false) keeping
+// every entry to the end.
+std::string kept_outcome(const std::string& menu_path, const std::string& state_path, int hour, int minute,
+                         bool compacts);
+
+}  // namespace karvel_oracle

@@ -31,7 +31,7 @@ struct Reading {
   int selected_item = -1;   // mode 1: the item chosen by the last "ID=" line
   bool no_nul = false;      // mode 1: the line being parsed is known to hold no NUL
   bool continues = false;   // mode 1: the line goes on from the piece before it (a line cut in pieces)
-  size_t kept_end = 0;      // mode 1: where the store ended after the last kept line
+  size_t kept_end = 0;      // mode 1: the store's bytes appended up to the last kept line
   uint32_t number = 0;      // the line's number in the file
   uint32_t indent = 0;      // blanks and tabs before the line, removed
   bool utf8 = false;        // the line reaches the parsers converted from UTF-8
@@ -193,14 +193,14 @@ std::string_view up_to_nul(std::string_view line) {
 // A piece that goes on from a kept piece is kept with it, so that the line
 // goes back whole, however long.
 void keep_line(Launcher& k, Reading& r, std::string_view whole_own) {
-  if (r.continues && r.kept_end == k.store.store_used && k.store.store_used != 0) {
+  if (r.continues && r.kept_end == k.store.store_appended && k.store.store_used != 0) {
     store_line_tail(k.store, whole_own);
   } else {
     const bool in_group = r.selected_item >= 0;
     store_kept_line(k.store, whole_own, in_group,
                     in_group ? k.table.items[static_cast<size_t>(r.selected_item)].id : 0);
   }
-  r.kept_end = k.store.store_used;
+  r.kept_end = k.store.store_appended;
 }
 
 // whole_line and whole_own: the line with the bytes after a NUL, which the
@@ -217,7 +217,7 @@ int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id
   const std::string_view unstripped = own;
   own = same ? line : strip_leading_blanks(own);
   r.indent = static_cast<uint32_t>(own.data() - unstripped.data());
-  const size_t stored = k.store.store_used;
+  const size_t stored = k.store.store_appended;
   // Every other line of a state file is "ID=", and no setting begins so:
   // it is tested first.
   if (begins_any_case(line, "ID=")) {
@@ -248,7 +248,7 @@ int16_t state_file_line(Launcher& k, Reading& r, const FirstItems& first_with_id
     return kReadOk;
   }
   // The parsers saw the line up to its NUL; the rest goes back into the file.
-  if (k.store.store_used != stored && !tail.empty()) store_line_tail(k.store, tail);
+  if (k.store.store_appended != stored && !tail.empty()) store_line_tail(k.store, tail);
   return kReadOk;
 }
 

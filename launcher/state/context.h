@@ -15,6 +15,7 @@
 #include "platform/cluster_codes.h"
 #include "platform/file_open.h"
 #include "platform/file_replace.h"
+#include "platform/input_file.h"
 #include "platform/platform.h"
 
 namespace karvel {
@@ -98,8 +99,17 @@ struct OverrideStore {
   bool holds_menu_marker = false;  // the state file holds a ":KARVEL_INI" line: never rewritten
   std::string line_end = "\n";  // the state file's own line end, written back
   std::string byte_order_mark;  // a UTF-8 state file's mark, written back before its lines
+  // Bytes ever appended: tells whether a line was stored, which store_used
+  // cannot once a compaction has moved the entries.
+  size_t store_appended = 0;
+  size_t superseded_bytes = 0;  // of the entries marked since the last compaction
   // The allocator, so that a test can make growing fail.
   void* (*reallocate)(void*, size_t) = std::realloc;
+  // A full store of this capacity or more first drops what the write-back
+  // would leave out: where memory is plentiful a file of megabytes reads
+  // without that walk, on DOS the store stays a few kilobytes over the lines
+  // in force (0: from the start, SIZE_MAX: never; tests compare the two).
+  size_t compact_from = platform::held_text_bound();
   SupersedeWalk walk = nullptr;  // null: the index decides
 };
 

@@ -1,8 +1,12 @@
 #include "launcher/timers/override_store.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
+
+#include "launcher/state/keyword_compare.h"
+#include "launcher/timers/item_keys.h"
 
 namespace karvel {
 
@@ -19,7 +23,8 @@ constexpr char kEscape = '\x01';
 // bytes (only the first one or two of a shorter entry, which keeps its NUL).
 // Nothing else in the store begins so (see the header), so the write-back
 // leaves out exactly the entries marked here and in its group pass.
-void mark_superseded(char* entry) {
+void mark_superseded(OverrideStore& store, char* entry) {
+  store.superseded_bytes += std::strlen(entry) + 1;
   for (int i = 0; i < 3 && entry[i]; ++i) entry[i] = 'x';
 }
 
@@ -30,7 +35,7 @@ void supersede_setting(OverrideStore& store, int setting, size_t at, bool overri
   if (slot >= store.live_setting.size()) store.live_setting.resize(slot + 1);
   std::vector<size_t>& live = store.live_setting[slot];
   if (overrides) {
-    for (size_t entry : live) mark_superseded(store.store_text + entry);
+    for (size_t entry : live) mark_superseded(store, store.store_text + entry);
     live.clear();
   }
   live.push_back(at);
@@ -40,7 +45,7 @@ void supersede_item(OverrideStore& store, int16_t id, int item_key, size_t at) {
   const size_t slot = static_cast<size_t>(store.item_slots.add(id));
   if (slot == store.live_item.size()) store.live_item.emplace_back();
   size_t& live = store.live_item[slot][static_cast<size_t>(item_key)];
-  if (live) mark_superseded(store.store_text + live - 1);
+  if (live) mark_superseded(store, store.store_text + live - 1);
   live = at + 1;
 }
 
@@ -62,17 +67,105 @@ void drop_store(OverrideStore& store) {
   store.store_failed = true;
 }
 
+// What the write-back would leave out of the store for good, decided now:
+// superseded entries, the line tails after them, and the group lines that
+// carry nothing any more. A group that is not the last one can gain no
+// entry (a kept line joins only the group at the store's end) and its
+// item-key line is never live again, so it stays dead; the last one is left
+// to the write-back, which writes it before any setting stored after it.
+std::vector<bool> entries_to_drop(const OverrideStore& store) {
+  std::vector<bool> drop;
+  size_t group = SIZE_MAX;  // the group line the walk is under
+  bool group_live = false;
+  bool base_dropped = false;  // the entry that the tails after it belong to
+  for_each_entry(store, [&](char*, std::string_view entry) {
+    bool gone = false;
+    if (entry[0] == kTailMark) {
+      gone = base_dropped;
+    } else {
+      if (begins_any_case(entry, "ID=")) {
+        if (group != SIZE_MAX && !group_live) drop[group] = true;
+        group = drop.size();
+        group_live = false;
+      } else if (entry.starts_with("xxx")) {
+        gone = true;
+      } else if (entry[0] == kKeptMark || is_item_key_line(entry)) {
+        group_live = true;
+      }
+      base_dropped = gone;
+    }
+    drop.push_back(gone);
+  });
+  return drop;
+}
+
+// An offset the index holds (an item key's is one more than the entry's).
+struct IndexOffset {
+  size_t entry;
+  size_t* slot;
+  size_t plus;
+  bool operator<(const IndexOffset& o) const { return entry < o.entry; }
+};
+
+// Moves the entries the write-back would keep together at the store's
+// start, in order, and the index's offsets with them: the store then holds
+// what a file of the live lines alone would put there, so a state file
+// whose lines keep superseding one another takes memory for its live
+// entries, not for its length.
+void compact_store(OverrideStore& store) {
+  const std::vector<bool> drop = entries_to_drop(store);
+  std::vector<IndexOffset> offsets;
+  for (std::vector<size_t>& live : store.live_setting)
+    for (size_t& at : live) offsets.push_back({at, &at, 0});
+  for (std::array<size_t, kItemKeySlots>& keys : store.live_item)
+    for (size_t& at : keys)
+      if (at) offsets.push_back({at - 1, &at, 1});
+  std::sort(offsets.begin(), offsets.end());
+  auto next = offsets.begin();
+  const bool group_at_end = store.group_open && store.group_end == store.store_used;
+  char* text = store.store_text;
+  size_t from = 0, to = 0;
+  for (size_t index = 0; text[from]; ++index) {
+    const size_t size = std::strlen(text + from) + 1;
+    if (!drop[index]) {
+      for (; next != offsets.end() && next->entry == from; ++next) *next->slot = to + next->plus;
+      std::memmove(text + to, text + from, size);
+      to += size;
+    }
+    from += size;
+  }
+  text[to] = 0;
+  store.store_used = to;
+  store.superseded_bytes = 0;
+  // Only the group at the store's end may still take a kept line.
+  store.group_open = group_at_end;
+  if (group_at_end) store.group_end = to;
+}
+
 // Grows the store so that line fits; doubling keeps a file of any length to
-// a few reallocations. A failed allocation, or one past the store's bound,
-// drops the store.
+// a few reallocations. A store that is full, at least compact_from and a
+// quarter superseded is compacted first, and doubles unless that leaves
+// seven eighths of it free: each compaction then follows most of a store's
+// bytes of new lines, so its walk costs a small constant per byte read. Where memory or the store's bound allows no doubling, a
+// compacted store that holds the line goes on as it is (compacting more
+// often); otherwise a failed allocation, or one past the bound, drops it.
 bool grow_store(OverrideStore& store, size_t line_length) {
   if (store.store_failed) return false;
+  bool fits = false;
   size_t capacity = store.store_capacity;
+  if (store.store_text && capacity >= store.compact_from && store.superseded_bytes >= capacity / 4) {
+    compact_store(store);
+    const size_t want = line_length + store.store_used + kReserve;
+    if (want < capacity / 8) return true;
+    fits = want < capacity;
+    capacity *= 2;
+  }
   while (line_length + store.store_used + kReserve >= capacity && capacity <= kMaxStoreBytes)
     capacity = capacity ? capacity * 2 : kFirstCapacity;
   if (capacity == store.store_capacity) return true;
   void* grown = capacity > kMaxStoreBytes ? nullptr : store.reallocate(store.store_text, capacity);
   if (!grown) {
+    if (fits) return true;
     drop_store(store);
     return false;
   }
@@ -92,6 +185,7 @@ void append_entry(OverrideStore& store, std::string_view line) {
   store.store_used += line.size();
   store.store_text[store.store_used++] = 0;
   store.store_text[store.store_used] = 0;
+  store.store_appended += line.size() + 1;
 }
 
 size_t escaped_size(std::string_view bytes) {
@@ -114,7 +208,9 @@ void append_escaped(OverrideStore& store, char mark, std::string_view bytes) {
   }
   *out++ = 0;
   *out = 0;
-  store.store_used = static_cast<size_t>(out - store.store_text);
+  const size_t used = static_cast<size_t>(out - store.store_text);
+  store.store_appended += used - store.store_used;
+  store.store_used = used;
 }
 
 // "ID=%d" written in place, without the cost of a formatted print per line;
@@ -125,6 +221,7 @@ void append_group_line(OverrideStore& store, int16_t id) {
   char* end = std::to_chars(group + 3, group + 16, id).ptr;
   *end = 0;
   store.store_used += static_cast<size_t>(end - group) + 1;
+  store.store_appended += static_cast<size_t>(end - group) + 1;
   store.store_text[store.store_used] = 0;
 }
 

@@ -16,6 +16,10 @@
 //   that stood under none;
 // - line tails (kTailMark first): the bytes from a NUL in a stored line to
 //   its line end, which the parsers never see but the file keeps.
+// A store that fills up first drops what the write-back would leave out
+// (superseded entries, their tails, groups that carry nothing) and moves
+// the rest together, so that it grows with the lines still in force, not
+// with the file.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -126,8 +126,10 @@ FileIdentity name_identity(const std::string& path) {
 }
 
 // A file's identity from its name, with its size and the digest of its
-// bytes, read through a handle of its own. original: the bytes, if wanted.
-FileIdentity identify_by_name(const std::string& path, std::string* original) {
+// bytes, read through a handle of its own. same, if wanted: whether the
+// bytes are content's, told a chunk at a time, as the file may be larger
+// than the memory below 640 KiB could hold beside the rest.
+FileIdentity identify_by_name(const std::string& path, std::string_view content = {}, bool* same = nullptr) {
   FileIdentity id = name_identity(path);
   if (!id.known) return id;
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -136,14 +138,16 @@ FileIdentity identify_by_name(const std::string& path, std::string* original) {
   char chunk[4096];
   size_t n;
   uint64_t size = 0;
+  bool equal = true;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
     digest.add(std::string_view(chunk, n));
-    if (original) original->append(chunk, n);
+    equal = equal && size + n <= content.size() && std::memcmp(content.data() + size, chunk, n) == 0;
     size += n;
   }
   const bool ok = !std::ferror(f);
   std::fclose(f);
   if (!ok) return {};
+  if (same) *same = equal && size == content.size();
   id.size = size;
   id.digest = digest.value();
   return id;
@@ -153,7 +157,7 @@ FileIdentity identify_by_name(const std::string& path, std::string* original) {
 
 FileIdentity identify_open_file(std::FILE* file) {
   const char* path = dos::opened_path(file);
-  return path ? identify_by_name(path, nullptr) : FileIdentity{};
+  return path ? identify_by_name(path) : FileIdentity{};
 }
 
 FileIdentity which_open_file(std::FILE* file) {
@@ -217,9 +221,9 @@ ReplaceResult replace_file_contents(const std::string& path, std::string_view co
   if (!state_file_names(path, names)) return ReplaceResult::kFailed;
   if (read_as) {
     // A save by someone else since the read stays as it is.
-    std::string original;
-    FileIdentity now = identify_by_name(path, &original);
-    if (now.known && original == content) return ReplaceResult::kUnchanged;
+    bool same = false;
+    FileIdentity now = identify_by_name(path, content, &same);
+    if (now.known && same) return ReplaceResult::kUnchanged;
     if (!read_as->known || !now.known || now.device != read_as->device || now.index != read_as->index ||
         now.size != read_as->size || now.digest != read_as->digest)
       return ReplaceResult::kChanged;
