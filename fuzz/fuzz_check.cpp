@@ -10,33 +10,17 @@
 
 #include "launcher/core/menu_file.h"
 #include "launcher/core/run.h"
+#include "fuzz/fuzz_files.h"
 #include "platform/memory/memory_platform.h"
 
-namespace {
-
-std::string temp_path(const char* tag) {
-  std::string name = std::string("/tmp/fuzz_check_") + tag + "_XXXXXX";
-  int fd = mkstemp(name.data());
-  if (fd >= 0) close(fd);
-  return name;
-}
-
-void write_file(const std::string& path, const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string menu = temp_path("def");
-  static const std::string state = temp_path("state");
+  static const std::string menu = fuzz::temp_path("check_def");
+  static const std::string state = fuzz::temp_path("check_state");
   size_t split = 0;
   while (split < size && data[split] != 0xff) ++split;
-  write_file(menu, data, split);
-  write_file(state, data + (split < size ? split + 1 : size), split < size ? size - split - 1 : 0);
+  fuzz::write_file(menu, data, split);
+  fuzz::write_file(state, data + (split < size ? split + 1 : size), split < size ? size - split - 1 : 0);
 
   platform::MemoryPlatform run_platform;
   karvel::Launcher k(run_platform);

@@ -17,6 +17,7 @@
 #include "launcher/screen/menu_window.h"
 #include "launcher/timers/override_store.h"
 #include "launcher/timers/write_back.h"
+#include "fuzz/fuzz_files.h"
 #include "platform/memory/memory_platform.h"
 #include "platform/text_encoding.h"
 #include "launcher/state/line_reader.h"
@@ -24,19 +25,6 @@
 
 namespace {
 
-std::string temp_path(const char* tag) {
-  std::string name = std::string("/tmp/fuzz_menu_") + tag + "_XXXXXX";
-  int fd = mkstemp(name.data());
-  if (fd >= 0) close(fd);
-  return name;
-}
-
-void write_file(const std::string& path, const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
 
 // The menu reader's lines, read in small chunks so that lines straddle
 // them and with short pieces so that long lines are cut, are the lines the
@@ -84,8 +72,8 @@ void check_rewrite(const std::string& menu, const std::string& state, const uint
   while (split < size && data[split] != 0xff) ++split;
   for (size_t i = 0; i < size; ++i)
     if (data[i] >= 0x80 && i != split) return;
-  static const std::string cut = temp_path("cut");
-  static const std::string again = temp_path("again");
+  static const std::string cut = fuzz::temp_path("menu_cut");
+  static const std::string again = fuzz::temp_path("menu_again");
   std::FILE* f = std::fopen(state.c_str(), "rb");
   if (!f) return;
   std::string bytes;
@@ -97,11 +85,11 @@ void check_rewrite(const std::string& menu, const std::string& state, const uint
   for (size_t cr = bytes.find('\r'); cr != std::string::npos; cr = bytes.find('\r', cr + 1))
     if (cr + 1 == bytes.size() || bytes[cr + 1] != '\n') return;
   const std::string original = up_to_last_change(bytes);
-  write_file(cut, reinterpret_cast<const uint8_t*>(original.data()), original.size());
+  fuzz::write_file(cut, reinterpret_cast<const uint8_t*>(original.data()), original.size());
   const std::string before = karvel_oracle::run_outcome(menu, cut, hour, 0);
   if (before.find("state=0") == std::string::npos) return;
   const std::string once = karvel_oracle::rewritten(menu, cut, hour, 0);
-  write_file(again, reinterpret_cast<const uint8_t*>(once.data()), once.size());
+  fuzz::write_file(again, reinterpret_cast<const uint8_t*>(once.data()), once.size());
   if (karvel_oracle::run_outcome(menu, again, hour, 0) != before) std::abort();
   if (karvel_oracle::rewritten(menu, again, hour, 0) != once) std::abort();
 }
@@ -128,12 +116,12 @@ void read_with_clusters(const std::string& menu, const std::string& state) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string menu = temp_path("def");
-  static const std::string state = temp_path("state");
+  static const std::string menu = fuzz::temp_path("menu_def");
+  static const std::string state = fuzz::temp_path("menu_state");
   size_t split = 0;
   while (split < size && data[split] != 0xff) ++split;
-  write_file(menu, data, split);
-  write_file(state, data + (split < size ? split + 1 : size), split < size ? size - split - 1 : 0);
+  fuzz::write_file(menu, data, split);
+  fuzz::write_file(state, data + (split < size ? split + 1 : size), split < size ? size - split - 1 : 0);
 
   compare_lines(menu, data, split);
   compare_lines(state, data + (split < size ? split + 1 : size), split < size ? size - split - 1 : 0);
