@@ -3,6 +3,7 @@
 // write-through. The same fallbacks as elsewhere: in place when no temporary
 // file can be made there or the file has more than one hard link.
 #include <windows.h>
+#include <aclapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -130,6 +131,30 @@ bool still_as_read(HANDLE h, const FileIdentity& read_as, std::string& original)
   return read_all(h, &original, digest, size) && size == read_as.size && digest.value() == read_as.digest;
 }
 
+// The file's own access list goes with the new content, which the move would
+// otherwise give the one its folder hands down; its owner too, where the
+// user may set it (else the user's, as for any file the user makes).
+// Alternate data streams are not carried.
+void copy_access(const std::wstring& from, const std::wstring& to) {
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetNamedSecurityInfoW(from.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                            &owner, nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
+    return;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(sd, &control, &revision);
+  // Protected where the file was, so that it inherits what it inherited.
+  const SECURITY_INFORMATION which = DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED)
+                                                                      ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                      : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  std::wstring name = to;
+  SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
+  SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner, nullptr, nullptr, nullptr);
+  LocalFree(sd);
+}
+
 }  // namespace
 
 FileIdentity which_open_file(std::FILE* file) {
@@ -225,6 +250,7 @@ ReplaceResult replace_file_contents(const std::string& path, std::string_view co
   DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                              FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
   if (ok && kept) SetFileAttributesW(temp.c_str(), kept);
+  if (ok) copy_access(target, temp);
   release_guard();
   if (ok && MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return ReplaceResult::kReplaced;
