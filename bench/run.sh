@@ -17,3 +17,6 @@ python3 bench/state_startup_bench.py "$build/karvel" "$build/bench"
 echo
 echo "Idle, bytes per key and memory: karvel beside dialog and whiptail, the same 8-item menu:"
 python3 bench/tui_bench.py "$build/karvel" "$build/bench"
+echo
+echo "A 60-item UTF-8 menu full of emoji beside the same menu in ASCII: first frames, 41 runs each, and bytes per Down:"
+python3 bench/emoji_bench.py "$build/karvel" "$build/bench" 41

@@ -10,13 +10,12 @@ Usage: tui_bench.py KARVEL_BINARY WORK_DIR
 """
 import os, pty, select, signal, statistics, struct, sys, time, fcntl, termios
 
-KARVEL, WORK = sys.argv[1], sys.argv[2]
 ITEMS = [f"Item {i}" for i in range(1, 9)]
 IDLE_SECONDS = 5
 DOWN_KEYS = 9
 
 
-def karvel_menu():
+def karvel_menu(KARVEL, WORK):
     path = os.path.join(WORK, "bench-menu.bat")
     lines = [":KARVEL_INI", "currenttimedisp=on", "{ 0}"]
     for i, item in enumerate(ITEMS, 1):
@@ -118,12 +117,18 @@ def measure(name, argv):
     return name, cpu_ms, wakeups, statistics.median(per_key), peak
 
 
-rows = [measure("karvel", karvel_menu()),
-        measure("dialog", menu_args("/usr/bin/dialog")),
-        measure("whiptail", menu_args("/usr/bin/whiptail"))]
-print(f"{'program':<9} {'idle CPU ms/s':>13} {'wake-ups/s':>10} {'bytes/Down':>10} {'peak KiB':>9}")
-for name, cpu, wk, b, peak in rows:
-    print(f"{name:<9} {cpu:>13.3f} {wk:>10.2f} {b:>10.0f} {peak:>9}")
-k, d, w = rows
-print(f"ratios to karvel: bytes per Down whiptail/karvel {w[3] / max(k[3], 1):.2f}, "
-      f"peak memory dialog/karvel {d[4] / k[4]:.2f}")
+def main():
+    karvel, work = sys.argv[1], sys.argv[2]
+    rows = [measure("karvel", karvel_menu(karvel, work)),
+            measure("dialog", menu_args("/usr/bin/dialog")),
+            measure("whiptail", menu_args("/usr/bin/whiptail"))]
+    print(f"{'program':<9} {'idle CPU ms/s':>13} {'wake-ups/s':>10} {'bytes/Down':>10} {'peak KiB':>9}")
+    for name, cpu, wk, b, peak in rows:
+        print(f"{name:<9} {cpu:>13.3f} {wk:>10.2f} {b:>10.0f} {peak:>9}")
+    k, d, w = rows
+    print(f"ratios to karvel: bytes per Down whiptail/karvel {w[3] / max(k[3], 1):.2f}, "
+          f"peak memory dialog/karvel {d[4] / k[4]:.2f}")
+
+
+if __name__ == "__main__":
+    main()

@@ -77,8 +77,9 @@ void ClusterCodes::add_key(std::string_view text, uint16_t code) {
 }
 
 uint16_t ClusterCodes::code_for(std::string_view text, bool padded, std::string_view placeholder) {
+  // Most clusters of a menu repeat: the copy is made only for a new one.
+  if (const Keyed* found = keyed(text); found && found->code > 0xff) return found->code;
   const std::string key(text);
-  if (const Keyed* found = keyed(key); found && found->code > 0xff) return found->code;
   while (next_two_ < kTwoByteCodes && reserved_[next_two_]) ++next_two_;
   uint16_t code = 0;
   if (next_two_ < kTwoByteCodes) {
@@ -101,9 +102,9 @@ std::string ClusterCodes::screen_text(const Entry& e) {
 }
 
 uint16_t ClusterCodes::single_byte_code_for(std::string_view text) {
-  const std::string key(text);
-  if (const Keyed* found = keyed(key)) return found->code <= 0xff ? found->code : 0;
+  if (const Keyed* found = keyed(text)) return found->code <= 0xff ? found->code : 0;
   if (next_single_ == kSingleByteCodes) return 0;
+  const std::string key(text);
   single_byte_[next_single_] = {key, 1, false, {}};
   add_key(key, kFreeBytes[next_single_]);
   return kFreeBytes[next_single_++];

@@ -42,6 +42,11 @@ class ClusterCodes {
   }
   bool enabled() const { return enabled_; }
   Ambiguous ambiguous() const { return ambiguous_; }
+  // Text converted while the width was not known kept a two-byte form for
+  // a character of ambiguous width (Greek, Cyrillic), which shows with a
+  // blank beside it where the screen draws these narrow.
+  void note_kept_ambiguous() { kept_ambiguous_ = true; }
+  bool kept_ambiguous() const { return kept_ambiguous_ && ambiguous_ == Ambiguous::kUnknown; }
 
   // The code for text, handed out now if it has none; once the user-defined
   // codes are used up, one that the screen shows as placeholder (see
@@ -70,6 +75,7 @@ class ClusterCodes {
 
  private:
   bool enabled_ = false;
+  bool kept_ambiguous_ = false;
   Ambiguous ambiguous_ = Ambiguous::kUnknown;
   // Each text's code, sorted by text: a few thousand at most, and no hash
   // table (the DOS runtime has none).

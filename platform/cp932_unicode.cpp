@@ -41,6 +41,7 @@ uint32_t cp932_to_unicode(uint16_t code) {
 
 uint16_t unicode_to_cp932(uint32_t cp) {
   if (cp < 0x80) return static_cast<uint16_t>(cp);
+  if (cp > 0xffff) return 0;  // CP932 has nothing past the first plane: an emoji needs no search
 #ifdef KARVEL_NO_DOUBLE_BYTE_TABLES
   return cp >= 0xff61 && cp <= 0xff9f ? static_cast<uint16_t>(0xa1 + (cp - 0xff61)) : 0;
 #else

@@ -57,6 +57,11 @@ class Platform {
   // The run that handed its codes over ends, and they with it: what is
   // written after (a message, the last frame) is the system's own text.
   virtual void forget_cluster_codes() {}
+  // The screen is asked, with a short wait, how it shows characters of
+  // ambiguous width: for a UTF-8 file whose text was read before that was
+  // known (ClusterCodes::kept_ambiguous). True when the answer came; codes
+  // then follow it, and the text is to be converted again.
+  virtual bool settle_ambiguous_width(ClusterCodes& /*codes*/) { return false; }
   // The attribute of the selection bar: where colours are off, it is the one
   // shown in reverse video, so the choice never relies on colour alone.
   virtual void set_choice_attr(uint8_t /*attr*/) {}

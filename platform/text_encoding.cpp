@@ -88,13 +88,16 @@ void push_cluster_code(uint16_t code, std::string_view cluster, ClusterCodes& co
 // in the cells the screen gives the cluster. 0 where it needs a code. While
 // the screen's ambiguous width is not known, a character of that width keeps
 // its Shift-JIS form, which the screen shows right either way.
-uint16_t faithful_form(std::string_view cluster, ClusterWidth width, const ClusterCodes& codes) {
+uint16_t faithful_form(std::string_view cluster, ClusterWidth width, ClusterCodes& codes) {
   const Utf8Char c = read_utf8_char(cluster, 0);
   if (c.length != cluster.size() || c.form != Utf8Char::Form::kWhole) return 0;
   const uint16_t code = unicode_to_cp932(c.cp);
   if (code == 0) return 0;
   if (user_defined_index(code) >= 0) return code;  // the file's own, shown as the table has it
-  if (width == ClusterWidth::kAmbiguous && codes.ambiguous() == ClusterCodes::Ambiguous::kUnknown) return code;
+  if (width == ClusterWidth::kAmbiguous && codes.ambiguous() == ClusterCodes::Ambiguous::kUnknown) {
+    if (code > 0xff) codes.note_kept_ambiguous();
+    return code;
+  }
   const int sjis_cells = code > 0xff ? 2 : 1;
   return sjis_cells == cells_of(width, codes.ambiguous()) ? code : 0;
 }

@@ -91,6 +91,9 @@ int show_menu_and_decide(Launcher& k, const char* state_path) {
   highlight_default_line(k);
   // The information box.
   if (!k.settings.info.empty()) load_info_text(k, k.settings.info, k.settings.info_form);
+  // The files needed no answer on ambiguous widths, the information text does.
+  if (!k.settings.info.empty() && k.clusters.kept_ambiguous() && k.platform.settle_ambiguous_width(k.clusters))
+    load_info_text(k, k.settings.info, k.settings.info_form);
   draw_info_box(k);
   // Keys typed before the menu appeared have no effect. The menu is sent
   // only now, so that a key typed once it can be seen is never dropped, also
@@ -127,7 +130,12 @@ struct CodesGiveBack {
   ~CodesGiveBack() { k.platform.forget_cluster_codes(); }
 };
 
-int read_files_and_decide(Launcher& k, int argc, const char* const* argv) {
+// Both files read again, from a fresh context: the terminal's answer on the
+// width of ambiguous characters came after they were read once (see
+// show_menu_and_decide).
+constexpr int kReadAgain = -1;
+
+int read_files_and_decide(Launcher& k, int argc, const char* const* argv, bool may_read_again) {
   platform::ConsoleOut& out = k.platform.console();
   // The screen size, before any file, so that max= works on the capped values.
   get_screen_size(k, k.screen.screen_cols, k.screen.screen_rows);
@@ -148,6 +156,10 @@ int read_files_and_decide(Launcher& k, int argc, const char* const* argv) {
     say_where_reading_stopped(k, argv[2]);
     return kFailure;
   }
+  // Before any message of the run's, so that a second reading says nothing twice.
+  if (may_read_again && !k.environment.plain && k.clusters.kept_ambiguous() &&
+      k.platform.settle_ambiguous_width(k.clusters))
+    return kReadAgain;
   // A menu definition file named as the state file too (the script as its
   // own state file, an easy slip) would lose the menu in the rewrite.
   const char* state_path = argc >= 3 ? argv[2] : nullptr;
@@ -180,14 +192,20 @@ int run_karvel(int argc, const char* const* argv, platform::Platform& platform,
     out.flush();
     return kFailure;
   }
-  Launcher k(platform);
-  k.state_file_write = state_file_write;
-  if (!take_user_environment(k, environment)) return kFailure;
-  LogOnUnwind log{k};
-  CodesGiveBack give_back{k};
-  const int code = read_files_and_decide(k, argc, argv);
-  report_outcome(k, code);
-  return code;
+  for (bool may_read_again = true;; may_read_again = false) {
+    Launcher k(platform);
+    k.state_file_write = state_file_write;
+    if (!take_user_environment(k, environment)) return kFailure;
+    LogOnUnwind log{k};
+    CodesGiveBack give_back{k};
+    const int code = read_files_and_decide(k, argc, argv, may_read_again);
+    if (code == kReadAgain) {
+      k.outcome.reported = true;  // the second reading's run has the log line
+      continue;
+    }
+    report_outcome(k, code);
+    return code;
+  }
 }
 
 }  // namespace karvel

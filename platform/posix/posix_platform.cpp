@@ -218,12 +218,33 @@ void PosixPlatform::start_screen() {
 // width is the user's word where given, else not known when the files are read.
 void PosixPlatform::use_cluster_codes(ClusterCodes& codes) {
   if (!is_utf8_charset(charset_)) return;
-  codes.enable(ambiguous_ == 0 ? ClusterCodes::Ambiguous::kNarrow
-               : ambiguous_ == 1 ? ClusterCodes::Ambiguous::kWide
-                                 : ClusterCodes::Ambiguous::kUnknown);
+  const int ambiguous = ambiguous_ >= 0 ? ambiguous_ : answered_ambiguous_;
+  codes.enable(ambiguous == 0 ? ClusterCodes::Ambiguous::kNarrow
+               : ambiguous == 1 ? ClusterCodes::Ambiguous::kWide
+                                : ClusterCodes::Ambiguous::kUnknown);
   codes_ = &codes;
   if (screen_) screen_->set_cluster_codes(codes_);
   console_->use_cluster_codes(codes_);
+}
+
+// A UTF-8 file whose Greek or Cyrillic kept two-cell forms because it was
+// read before the terminal said how it draws them: asked now, before the
+// first drawing, with a glyph of that width (Greek capital epsilon) where
+// the frame covers it, then erased. A terminal silent for kProbeSettleMs
+// keeps the drawing that shows right at either width and is not asked
+// again. A Shift-JIS or ASCII file never waits here.
+bool PosixPlatform::settle_ambiguous_width(ClusterCodes& codes) {
+  if (ambiguous_ >= 0 || answered_ambiguous_ >= 0 || probe_unanswered_ || codes_ != &codes) return false;
+  start_screen();
+  if (screen_->ambiguous_width_known()) return false;
+  probe_awaiting_ = true;
+  probe_col_ = 0;
+  write_tty("\033[2H\xce\x95\033[6n\033[2H\033[K");
+  screen_->forget();
+  settle_width_probe();
+  if (answered_ambiguous_ < 0) return false;
+  codes.enable(answered_ambiguous_ == 1 ? ClusterCodes::Ambiguous::kWide : ClusterCodes::Ambiguous::kNarrow);
+  return true;
 }
 
 void PosixPlatform::forget_cluster_codes() {
@@ -304,6 +325,7 @@ void PosixPlatform::restore_dropping_frame() {
 // waits for it, and a terminal that never answers keeps the drawing that
 // shows right for either width.
 void PosixPlatform::decide_ambiguous_width(bool wide) {
+  if (probe_awaiting_) answered_ambiguous_ = wide ? 1 : 0;
   probe_awaiting_ = false;
   screen_->set_ambiguous_wide(wide);
 }

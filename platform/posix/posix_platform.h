@@ -45,6 +45,7 @@ class PosixPlatform : public Platform {
   void take_display_switches(const DisplaySwitches& switches) override;
   void use_cluster_codes(ClusterCodes& codes) override;
   void forget_cluster_codes() override;
+  bool settle_ambiguous_width(ClusterCodes& codes) override;
   InputEvent take_event() override;
   LineRead read_input_line(std::string& line, int timeout_ms) override;  // posix_plain_io.cpp
   bool input_echoes() override;
@@ -119,6 +120,7 @@ class PosixPlatform : public Platform {
   bool probe_awaiting_ = false;  // the width probe is out, its answer not in
   bool probe_unanswered_ = false;  // it went unanswered before a command: not asked again
   int probe_col_ = 0;            // where its glyph stands
+  int answered_ambiguous_ = -1;  // the probe's answer: 0 narrow, 1 wide, -1 none yet
   std::deque<uint8_t> keys_;
   struct termios found_modes_ {};   // the terminal's modes when the program first changed them
   bool modes_found_ = false;        // every way out sets them again, whatever a command did

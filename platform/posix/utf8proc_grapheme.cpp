@@ -25,6 +25,11 @@ bool ambiguous(uint32_t cp) {
   return at != std::begin(kAmbiguous) && cp <= (at - 1)->to;
 }
 
+bool plain(utf8proc_int32_t cp) {
+  const auto bound = utf8proc_get_property(cp)->boundclass;
+  return bound == UTF8PROC_BOUNDCLASS_OTHER || bound == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
+}
+
 }  // namespace
 
 size_t grapheme_cluster_length(std::string_view text, size_t at) {
@@ -34,9 +39,17 @@ size_t grapheme_cluster_length(std::string_view text, size_t at) {
   size_t end = at + first.length;
   auto previous = static_cast<utf8proc_int32_t>(first.cp);
   while (end < text.size()) {
+    // Nothing joins an ASCII character to the one before it but CR LF and
+    // a prepended mark: the common case needs no reading of the rules.
+    if (static_cast<unsigned char>(text[end]) < 0x80 && previous != '\r' &&
+        utf8proc_get_property(previous)->boundclass != UTF8PROC_BOUNDCLASS_PREPEND)
+      break;
     Utf8Char next = read_utf8_char(text, end);
     if (next.form != Utf8Char::Form::kWhole) break;
     const auto cp = static_cast<utf8proc_int32_t>(next.cp);
+    // Two characters that neither join nor extend anything (a run of
+    // emoji, of CJK) break with no state to keep: two lookups, not the rules.
+    if (plain(previous) && plain(cp)) break;
     if (utf8proc_grapheme_break_stateful(previous, cp, &state)) break;
     previous = cp;
     end += next.length;

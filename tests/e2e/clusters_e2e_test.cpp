@@ -162,3 +162,43 @@ TEST(ClustersInATerminal, PastTheCodesAQuestionMarkOnScreenAndTheTextInTheLog) {
   EXPECT_NE(read_file_bytes(dir + "log").find(" 125 hotkey Z" + last + "\n"), std::string::npos)
       << read_file_bytes(dir + "log");
 }
+
+// Without KARVEL_AMBIGUOUS the files are read before the terminal has said
+// how it draws Greek and Cyrillic. A UTF-8 file that holds them asks it
+// before the first frame and is read again with the answer, so that they
+// show as written on a terminal that draws them narrow; a terminal that
+// answers too late or never gets the first frame after a short wait, with
+// the two-cell forms that show right at either width. A file without such
+// characters never waits for an answer.
+TEST(ClustersInATerminal, TheProbesAnswerCountsForGreekAndCyrillic) {
+  const std::string greek = write_temp_file(
+      "ambiguous.bat", ":KARVEL_INI\r\n{ 0}\r\n[Ελληνικά]\r\nID=1\r\n[Русский]\r\nID=2\r\n[&Quit]\r\nID=9\r\n:END_KARVEL_INI\r\n");
+  const std::string ascii =
+      write_temp_file("ascii.bat", ":KARVEL_INI\r\n{ 0}\r\n[Greek]\r\nID=1\r\n[Russian]\r\nID=2\r\n[&Quit]\r\nID=9\r\n:END_KARVEL_INI\r\n");
+  const std::string early_probe = "\033[2H\xce\x95\033[6n";
+  struct Case {
+    const char* name;
+    const std::string& menu;
+    Answers answers;
+    const char* shown;  // the first caption's row holds it
+    bool asked_early;
+  } cases[] = {
+      {"answered at once", greek, Answers::kAtOnce, "Ελληνικά", true},
+      {"answered after the frame", greek, Answers::kHeld, "Ε λ λ η ν ι κ ά", true},
+      {"never answered", greek, Answers::kNever, "Ε λ λ η ν ι κ ά", true},
+      {"an ASCII menu", ascii, Answers::kAtOnce, "Greek", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession s({kKarvel, c.menu}, 80, 25, {}, c.answers);
+    ASSERT_TRUE(s.wait_until([&] { return row_holding(s, c.shown) >= 0; })) << screen(s);
+    const int row = row_holding(s, c.shown);
+    if (c.answers == Answers::kAtOnce && c.asked_early) {
+      EXPECT_NE(s.row_text(row + 1).find("Русский"), std::string::npos) << screen(s);
+    }
+    EXPECT_EQ(s.output().find(early_probe) != std::string::npos, c.asked_early);
+    if (c.answers == Answers::kHeld) s.release_answers();
+    s.send("q");
+    EXPECT_EQ(s.wait_exit(), 9) << "a late answer is no key" << screen(s);
+  }
+}
