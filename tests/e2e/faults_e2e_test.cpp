@@ -49,6 +49,30 @@ std::string heavy_menu() {
   return write_temp_file("heavy.bat", s);
 }
 
+// argv started on the pty's slave end as its controlling terminal, in the
+// environment the test chose; limit: the child's own limit before it runs.
+pid_t start_on_pty(int master, int slave, const std::vector<std::string>& argv, const std::vector<std::string>& set,
+                   int resource, rlim_t limit) {
+  std::vector<std::string> environment = chosen_environment(set);
+  std::vector<char*> envp = environment_pointers(environment);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    for (int fd = 0; fd < 3; ++fd) ::dup2(slave, fd);
+    ::close(master);
+    if (slave > 2) ::close(slave);
+    struct rlimit bound {limit, limit};
+    if (resource >= 0) ::setrlimit(resource, &bound);
+    ::execve(args[0], args.data(), envp.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
 bool same_modes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -63,22 +87,7 @@ class UnreadTerminal {
     ws.ws_row = static_cast<unsigned short>(rows);
     if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
     ::tcgetattr(slave_, &before_);
-    std::vector<std::string> environment = chosen_environment();
-    std::vector<char*> envp = environment_pointers(environment);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::setsid();
-      ::ioctl(slave_, TIOCSCTTY, 0);
-      for (int fd = 0; fd < 3; ++fd) ::dup2(slave_, fd);
-      ::close(master_);
-      struct rlimit no_core {0, 0};
-      ::setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT would dump one
-      ::execve(args[0], args.data(), envp.data());
-      ::_exit(127);
-    }
+    pid_ = start_on_pty(master_, slave_, argv, {}, RLIMIT_CORE, 0);  // SIGQUIT would dump a core
   }
   ~UnreadTerminal() {
     if (pid_ > 0 && !ended_) {
@@ -234,23 +243,7 @@ class HugeTerminal {
     ws.ws_row = static_cast<unsigned short>(rows);
     if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
     ::tcgetattr(slave_, &before_);
-    std::vector<std::string> environment = chosen_environment(set);
-    std::vector<char*> envp = environment_pointers(environment);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::setsid();
-      ::ioctl(slave_, TIOCSCTTY, 0);
-      for (int fd = 0; fd < 3; ++fd) ::dup2(slave_, fd);
-      ::close(master_);
-      ::close(slave_);
-      struct rlimit one_gib {1L << 30, 1L << 30};
-      if (kAddressSpaceLimited) ::setrlimit(RLIMIT_AS, &one_gib);
-      ::execve(args[0], args.data(), envp.data());
-      ::_exit(127);
-    }
+    pid_ = start_on_pty(master_, slave_, argv, set, kAddressSpaceLimited ? RLIMIT_AS : -1, rlim_t{1} << 30);
   }
   ~HugeTerminal() {
     if (pid_ > 0 && !ended_) {
