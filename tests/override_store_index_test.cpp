@@ -130,16 +130,6 @@ TEST(OverrideStoreRewrite, ARunOnTheRewrittenFileTakesWhatTheRunBeforeTook) {
   }
 }
 
-namespace {
-
-std::string repeated(const std::string& lines, int times) {
-  std::string s;
-  for (int i = 0; i < times; ++i) s += lines;
-  return s;
-}
-
-}  // namespace
-
 // A state file whose lines keep superseding one another: the store holds its
 // live entries, whatever the file's length, and the rewrite is the one a
 // store that kept every entry to the end gives.
@@ -151,17 +141,17 @@ TEST(OverrideStoreCompaction, LinesThatSupersedeOneAnotherKeepTheStoreSmall) {
     std::string written;  // empty: only the same as without compaction
     bool kept_lines;      // lines the rewrite keeps, which the store holds however many
   } cases[] = {
-      {"an item key over and over", repeated(crlf_lines({"ID=3", "ACCEL=F5"}), 20000) + end,
+      {"an item key over and over", repeat(crlf_lines({"ID=3", "ACCEL=F5"}), 20000) + end,
        crlf_lines({"ID=3", "ACCEL=F5", "ID=4", "STARTTIME=12:01"}), false},
-      {"and a setting in Shift-JIS", repeated(crlf_lines({"ID=3", "ACCEL=F5", "info=情報.TXT"}), 7000) + end,
+      {"and a setting in Shift-JIS", repeat(crlf_lines({"ID=3", "ACCEL=F5", "info=情報.TXT"}), 7000) + end,
        crlf_lines({"ID=3", "ACCEL=F5", "info=情報.TXT", "ID=4", "STARTTIME=12:01"}), false},
       {"lines with bytes after a NUL",
-       repeated(std::string("info=a\0b.txt\r\nID=3\r\nCHECK=on\0x\r\n", 32), 5000) + end, "", false},
+       repeat(std::string("info=a\0b.txt\r\nID=3\r\nCHECK=on\0x\r\n", 32), 5000) + end, "", false},
       {"settings between groups of two items",
-       repeated(crlf_lines({"ID=3", "ACCEL=F5", "shadow=on", "ID=4", "AFTER=30", "leftspace=on"}), 5000) + end, "",
+       repeat(crlf_lines({"ID=3", "ACCEL=F5", "shadow=on", "ID=4", "AFTER=30", "leftspace=on"}), 5000) + end, "",
        false},
       {"an item key under no item between, kept",
-       repeated(crlf_lines({"ID=3", "ACCEL=F5", "ID=99", "AFTER=1", "# note"}), 300) + end, "", true},
+       repeat(crlf_lines({"ID=3", "ACCEL=F5", "ID=99", "AFTER=1", "# note"}), 300) + end, "", true},
   };
   const std::string menu_path = write_temp_file("menu.bat", menu_of_shared_ids());
   for (const auto& c : cases) {

@@ -16,18 +16,6 @@ const std::string kUp("\0H", 2), kDown("\0P", 2), kHome("\0G", 2), kEnd("\0O", 2
     kPgDn("\0Q", 2), kRight("\0M", 2), kLeft("\0K", 2), kF2("\0<", 2), kEnter = "\r", kEsc = "\x1b",
     kCtrlL = "\x0c";
 
-std::string repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-std::string item_caption(int i) {
-  char b[24];
-  std::snprintf(b, sizeof b, "Item %03d", i);
-  return b;
-}
-
 // Items "Item 001" ... with IDs from 1; `extra` lines follow item `at`.
 std::vector<std::string> numbered(int n, int at = 0, std::vector<std::string> extra = {}) {
   std::vector<std::string> lines;

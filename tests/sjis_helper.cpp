@@ -62,3 +62,15 @@ std::string read_file_bytes(const std::string& path) {
   s << f.rdbuf();
   return s.str();
 }
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::string item_caption(int i) {
+  char b[24];
+  std::snprintf(b, sizeof b, "Item %03d", i);
+  return b;
+}

@@ -12,3 +12,7 @@ std::string read_file_bytes(const std::string& path);
 std::string temp_dir();
 // CP932 bytes shown as UTF-8, for readable failures.
 std::string utf8(std::string_view cp932);
+// s n times over: a key pressed n times, a run of lines.
+std::string repeat(const std::string& s, int n);
+// The caption of the i-th item of a long generated menu: "Item 007".
+std::string item_caption(int i);

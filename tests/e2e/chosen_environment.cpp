@@ -50,3 +50,10 @@ std::vector<char*> environment_pointers(std::vector<std::string>& entries) {
   pointers.push_back(nullptr);
   return pointers;
 }
+
+std::vector<char*> argument_pointers(const std::vector<std::string>& argv) {
+  std::vector<char*> pointers;
+  for (const auto& a : argv) pointers.push_back(const_cast<char*>(a.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}

@@ -16,3 +16,5 @@ std::string chosen_environment_command(const std::vector<std::string>& set = {})
 
 // NULL-terminated pointers into entries, for execve; made before a fork.
 std::vector<char*> environment_pointers(std::vector<std::string>& entries);
+// The same for a command's arguments, which execve takes as char* but never writes.
+std::vector<char*> argument_pointers(const std::vector<std::string>& argv);

@@ -43,9 +43,7 @@ Ran run_with_closed(int closed_fd, const std::vector<std::string>& argv, const s
   if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
   std::vector<std::string> environment = chosen_environment(set);
   std::vector<char*> envp = environment_pointers(environment);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = argument_pointers(argv);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setsid();

@@ -55,9 +55,7 @@ pid_t start_on_pty(int master, int slave, const std::vector<std::string>& argv, 
                    int resource, rlim_t limit) {
   std::vector<std::string> environment = chosen_environment(set);
   std::vector<char*> envp = environment_pointers(environment);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = argument_pointers(argv);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setsid();

@@ -31,9 +31,7 @@ PtySession::PtySession(const std::vector<std::string>& argv, int cols, int rows,
   ws.ws_row = static_cast<unsigned short>(rows);
   std::vector<std::string> environment = chosen_environment(env);
   std::vector<char*> envp = environment_pointers(environment);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = argument_pointers(argv);
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ == 0) {
     execve(args[0], args.data(), envp.data());

@@ -15,18 +15,6 @@ namespace {
 const std::string kKarvel = KARVEL_E2E_BINARY;
 const std::string kDown = "\033[B", kEnd = "\033[F", kPgDn = "\033[6~", kF2 = "\033OQ", kWheelDown = "\033[<65;3;3M";
 
-std::string repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-std::string item_caption(int i) {
-  char b[24];
-  std::snprintf(b, sizeof b, "Item %03d", i);
-  return b;
-}
-
 // A menu file of its lines; n numbered items ("Item 001", ID=1 ...) where a line is "#n".
 std::string menu_path(std::vector<std::string> lines) {
   std::string s = ":KARVEL_INI\r\ncurrenttimedisp=on\r\n";
