@@ -93,6 +93,15 @@ size_t plain_read(const std::string& path) {
   return n;
 }
 
+// A run's reading of the menu file and the state file, and nothing else.
+void run_reading(const std::string& menu, const std::string& state) {
+  platform::MemoryPlatform p;
+  karvel::Launcher k(p);
+  karvel::read_menu_file(k, menu, karvel::kMenuDefinition);
+  karvel::read_menu_file(k, state, karvel::kTimerState);
+  karvel::release_store(k.store);
+}
+
 // One run of the launcher up to its first key (Escape, typed once the menu
 // waits). The run compacts the state file, so it is written anew before
 // each run, outside the time taken.
@@ -115,13 +124,7 @@ int main(int argc, char** argv) {
     std::string state = write(dir + "/bench_state_" + std::to_string(n) + ".txt", state_file(n));
     volatile size_t sink = 0;
     auto [full, plain] = interleaved_medians(
-        [&] {
-          platform::MemoryPlatform p;
-          karvel::Launcher k(p);
-          karvel::read_menu_file(k, menu, karvel::kMenuDefinition);
-          karvel::read_menu_file(k, state, karvel::kTimerState);
-          karvel::release_store(k.store);
-        },
+        [&] { run_reading(menu, state); },
         [&] { sink = sink + plain_read(menu) + plain_read(state); }, n >= 100000 ? 21 : 41);
     std::printf("%10d %14.3f %14.3f %8.2f\n", n, full * 1e3, plain * 1e3, full / plain);
   }
@@ -137,14 +140,7 @@ int main(int argc, char** argv) {
           platform::MemoryPlatform p;
           karvel::run_karvel(4, argv, p);
         },
-        [&] {
-          platform::MemoryPlatform p;
-          karvel::Launcher k(p);
-          karvel::read_menu_file(k, menu, karvel::kMenuDefinition);
-          karvel::read_menu_file(k, state, karvel::kTimerState);
-          karvel::release_store(k.store);
-        },
-        41);
+        [&] { run_reading(menu, state); }, 41);
     std::printf("\n--check of the 256-item menu and 10^4 key lines: %.3f ms, a run's reading %.3f ms, ratio %.2f (goal: below 2)\n",
                 check * 1e3, read * 1e3, check / read);
   }

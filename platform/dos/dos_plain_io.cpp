@@ -4,6 +4,7 @@
 // line written with CR LF as DOS text has it.
 #include <string>
 
+#include "platform/answer_lines.h"
 #include "platform/dos/dos_platform.h"
 #include "platform/dos/dos_services.h"
 
@@ -11,8 +12,6 @@ namespace platform {
 
 namespace {
 
-// An answer is a few bytes: of a line that never ends, only this much is kept.
-constexpr size_t kMaxAnswer = 4096;
 constexpr uint32_t kBiosTicks = 0x46c;
 constexpr char kEndOfText = 0x1a;  // Ctrl-Z: the end of a DOS text file or of console input
 
@@ -73,11 +72,7 @@ bool close_handle(uint16_t handle) {
 Platform::LineRead DosPlatform::read_input_line(std::string& line, int timeout_ms) {
   const bool console = is_console_input(0);
   for (;;) {
-    size_t lf = input_pending_.find('\n');
-    if (lf != std::string::npos || (input_ended_ && !input_pending_.empty())) {
-      line = input_pending_.substr(0, lf);
-      input_pending_.erase(0, lf == std::string::npos ? input_pending_.size() : lf + 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (take_answer_line(input_pending_, input_ended_, line)) {
       return LineRead::kLine;
     }
     if (input_ended_) return LineRead::kEnd;
@@ -104,9 +99,7 @@ Platform::LineRead DosPlatform::read_input_line(std::string& line, int timeout_m
       piece = piece.substr(0, eot);
       input_ended_ = true;
     }
-    input_pending_.append(piece);
-    if (input_pending_.size() > kMaxAnswer && input_pending_.find('\n') == std::string::npos)
-      input_pending_.resize(kMaxAnswer);
+    append_answer_bytes(input_pending_, piece);
   }
 }
 

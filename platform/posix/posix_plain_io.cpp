@@ -6,32 +6,15 @@
 #include <unistd.h>
 
 #include "platform/posix/posix_platform.h"
+#include "platform/answer_lines.h"
 #include "platform/cp932_unicode.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
 
-namespace {
-
-// An answer is a few bytes: of a line that never ends, only this much is
-// kept, so that no input holds more memory than that.
-constexpr size_t kMaxAnswer = 4096;
-
-// One line from the front of pending, without its LF or CR LF.
-std::string take_line(std::string& pending, size_t lf) {
-  std::string line = pending.substr(0, lf);
-  pending.erase(0, lf == std::string::npos ? pending.size() : lf + 1);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
-
-}  // namespace
-
 Platform::LineRead PosixPlatform::read_input_line(std::string& line, int timeout_ms) {
   for (;;) {
-    size_t lf = input_pending_.find('\n');
-    if (lf != std::string::npos || (input_ended_ && !input_pending_.empty())) {
-      line = take_line(input_pending_, lf);
+    if (take_answer_line(input_pending_, input_ended_, line)) {
       // A person at a UTF-8 terminal types UTF-8; a script's pipe is taken
       // as it comes.
       if (isatty(STDIN_FILENO) && is_utf8_charset(charset_)) line = utf8_to_cp932(line);
@@ -52,9 +35,7 @@ Platform::LineRead PosixPlatform::read_input_line(std::string& line, int timeout
       input_ended_ = true;  // the end, or input that cannot be read: no answer will come
       continue;
     }
-    input_pending_.append(buf, static_cast<size_t>(got));
-    if (input_pending_.size() > kMaxAnswer && input_pending_.find('\n') == std::string::npos)
-      input_pending_.resize(kMaxAnswer);
+    append_answer_bytes(input_pending_, std::string_view(buf, static_cast<size_t>(got)));
   }
 }
 

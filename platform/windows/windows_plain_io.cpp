@@ -6,15 +6,13 @@
 #include <io.h>
 #include <string>
 
+#include "platform/answer_lines.h"
 #include "platform/windows/windows_platform.h"
 #include "platform/windows/windows_text.h"
 
 namespace platform {
 
 namespace {
-
-// An answer is a few bytes: of a line that never ends, only this much is kept.
-constexpr size_t kMaxAnswer = 4096;
 
 std::wstring wide(const std::string& s, UINT code_page) {
   int n = MultiByteToWideChar(code_page, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
@@ -42,11 +40,7 @@ Platform::LineRead WindowsPlatform::read_input_line(std::string& line, int timeo
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   const bool console = GetFileType(in) == FILE_TYPE_CHAR;
   for (;;) {
-    size_t lf = input_pending_.find('\n');
-    if (lf != std::string::npos || (input_ended_ && !input_pending_.empty())) {
-      line = input_pending_.substr(0, lf);
-      input_pending_.erase(0, lf == std::string::npos ? input_pending_.size() : lf + 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (take_answer_line(input_pending_, input_ended_, line)) {
       if (console) line = console_text_to_cp932(line);
       return LineRead::kLine;
     }
@@ -65,9 +59,7 @@ Platform::LineRead WindowsPlatform::read_input_line(std::string& line, int timeo
       input_ended_ = true;
       continue;
     }
-    input_pending_.append(buf, got);
-    if (input_pending_.size() > kMaxAnswer && input_pending_.find('\n') == std::string::npos)
-      input_pending_.resize(kMaxAnswer);
+    append_answer_bytes(input_pending_, std::string_view(buf, got));
   }
 }
 
